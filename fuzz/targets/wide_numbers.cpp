@@ -30,7 +30,7 @@ FUZZ_TARGET(wide_numbers)
         return 0;
     std::vector<std::vector<clsStorage::WideNumber>> read;
     for (int32_t col = 2; col <= table.MaxCols(); col += 2) {
-        read.emplace_back(table.WideNumbers(col).begin(), table.WideNumbers(col).end());
+        read.push_back(table.WideNumbers(col).list());
         for (const clsStorage::WideNumber& number : read.back()) {
             QString text;
             double value = 0.0;
@@ -44,7 +44,7 @@ FUZZ_TARGET(wide_numbers)
         std::abort();
     for (int32_t col = 2; col <= table.MaxCols(); col += 2) {
         const std::vector<clsStorage::WideNumber>& before = read[size_t(col / 2 - 1)];
-        const std::span<const clsStorage::WideNumber> back = table.WideNumbers(col);
+        const std::vector<clsStorage::WideNumber> back = table.WideNumbers(col).list();
         if (back.size() != before.size())
             std::abort();
         for (size_t i = 0; i < back.size(); ++i) {

@@ -7,6 +7,7 @@
 #include "workspace/SettingsFiles.h"
 #include "workspace/UnreadableFiles.h"
 #include "app/SingleInstance.h"
+#include "app/TerminationSignal.h"
 #include "app/TrendWindowCommands.h"
 #include "app/frmMain.h"
 #include "foundation/Language.h"
@@ -20,8 +21,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
-#include <QTimer>
 #include <memory>
 
 namespace {
@@ -138,15 +137,7 @@ int Main(int argc, char** argv)
     // files, each read before it is removed.
     frmMain mainWindow(named);
     mainWindow.show();
-    // Test seam: the main window closes, as its close button closes it, once the file
-    // PLOTWISE_TEST_CLOSE_FILE names appears (the file is removed first).
-    QTimer closeWhenAsked;
-    if (const QString asked = qEnvironmentVariable("PLOTWISE_TEST_CLOSE_FILE"); !asked.isEmpty()) {
-        QObject::connect(&closeWhenAsked, &QTimer::timeout, &mainWindow, [&mainWindow, asked] {
-            if (QFile::remove(asked))
-                mainWindow.close();
-        });
-        closeWhenAsked.start(100);
-    }
+    // The system's request to end waits for a save that runs, as the main window's close does.
+    const CloseOnTermination endAsked(mainWindow);
     return app.exec();
 }

@@ -12,10 +12,8 @@
 // running instance and ends once they are taken; app/SingleInstance.h), language, mode, group
 // names, the main window. Returns the exit code of the program.
 // Test seams, read only by tests: PLOTWISE_TEST_ANSWER_BOXES (message boxes answered from the
-// standard input, app/SingleInstance.h), PLOTWISE_TEST_LOCK_STALL_MS (a start held between
-// making its lock and writing its owner, platform/files/ProgramLock.h) and
-// PLOTWISE_TEST_CLOSE_FILE (the main window closes as its close button closes it once a file of
-// that name appears, which is removed first).
+// standard input, app/SingleInstance.h) and PLOTWISE_TEST_LOCK_STALL_MS (a start held between
+// making its lock and writing its owner, platform/files/ProgramLock.h).
 int Main(int argc, char** argv);
 
 // Builds the folder table under the application-data folder and creates missing folders, from

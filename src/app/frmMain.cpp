@@ -20,6 +20,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/WindowAnimation.h"
 #include "foundation/clsCommon.h"
+#include "platform/files/DriveWrite.h"
 #include "platform/screen/Twips.h"
 #include "trendwindow/frmScrollTime.h"
 
@@ -227,6 +228,18 @@ constexpr int kFtpWorkerWaitMs = 5000;
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
+    // A save that runs is not left writing on without a window and without a word: the program
+    // ends once it has ended.
+    if (platform::savesUnderway() > 0) {
+        event->ignore();
+        if (!std::exchange(mEndAfterSaves, true)) {
+            platform::whenNoSaveRuns(this, [this] {
+                mEndAfterSaves = false;
+                close();
+            });
+        }
+        return;
+    }
     StoreWindowPlacement(*this, mMainPlacement);
     if (!SaveWindBak(0, mMainPlacement))
         ReportUnsavedFiles({BackupFilePath(kWindBak, 0)});

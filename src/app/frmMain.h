@@ -1,6 +1,9 @@
 #pragma once
 // The main window: a narrow strip with the toolbar and two status bars. It starts trend windows,
-// tiles the analysis windows, takes files dropped on it and carries the program's timers.
+// tiles the analysis windows, takes files dropped on it and carries the program's timers. Closing
+// it ends the program; while a save of the user's file runs (platform/files/DriveWrite.h:
+// SaveUnderway) the end waits, every window and the save's progress staying, until the save has
+// ended or was cancelled (its message shown), and then goes on by itself.
 
 #include "datafiles/BackupRecords.h"
 #include "workspace/FileSetRules.h"
@@ -93,4 +96,5 @@ private:
     QPointer<ftpForm> m_ftpManager;
     WindBakRecord mMainPlacement;
     QLabel* m_logo = nullptr;
+    bool mEndAfterSaves = false; // the program's end was asked while a save ran: it ends after it
 };

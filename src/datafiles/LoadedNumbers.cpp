@@ -34,11 +34,11 @@ LoadedNumbers::LoadedNumbers(int32_t channels, int32_t rows, int32_t runRows, QS
     m_columns.resize(size_t(std::max(channels, 0)) + 1);
     for (size_t c = 1; c < m_columns.size(); ++c) {
         Column& column = m_columns[c];
-        // Left unset: every code is written before it is read, and pages never written are
-        // never taken.
+        // Left unset: every number is written before it is read, each run in one of the two, and
+        // pages never written are never taken.
         column.codes.resize(size_t(m_rows));
+        column.doubles.resize(size_t(m_rows));
         column.scales.assign(runs, kUnwritten);
-        column.doubles.resize(runs);
     }
 }
 
@@ -68,10 +68,10 @@ LoadedNumbers::Run LoadedNumbers::run(int32_t col, int32_t first)
     run.m_column = c;
     run.m_run = size_t((first - 1) / m_runRows);
     run.m_codes = c->codes.data() + (first - 1);
+    run.m_doubles = c->doubles.data() + (first - 1);
     run.m_room = runLength(run.m_run);
     run.m_scale = 0;
     c->scales[run.m_run] = kUnwritten;
-    std::vector<double>().swap(c->doubles[run.m_run]);
     return run;
 }
 
@@ -82,6 +82,7 @@ LoadedNumbers::Run& LoadedNumbers::Run::operator=(Run&& other) noexcept
         m_column = std::exchange(other.m_column, nullptr);
         m_run = other.m_run;
         m_codes = other.m_codes;
+        m_doubles = other.m_doubles;
         m_count = other.m_count;
         m_room = other.m_room;
         m_scale = other.m_scale;
@@ -98,9 +99,33 @@ bool LoadedNumbers::Run::codeFits(double v)
     return true;
 }
 
+void LoadedNumbers::Run::keep()
+{
+    if (!m_column || m_count >= m_room)
+        return;
+    if (m_count == 0 || m_scale == kKept) {
+        // Nothing is written while every row is kept beside its cell.
+        m_scale = kKept;
+        ++m_count;
+        return;
+    }
+    // Any number stands in for it: it is read from beside its cell.
+    if (m_scale >= 0)
+        m_codes[m_count] = 0;
+    else
+        m_doubles[m_count] = 0.0;
+    ++m_count;
+}
+
 void LoadedNumbers::Run::addSlow(double v)
 {
-    std::vector<double>& doubles = m_column->doubles[m_run];
+    if (m_scale == kKept) {
+        // The rows before were kept beside their cells: their codes stand in for them.
+        std::fill(m_codes, m_codes + m_count, 0);
+        m_scale = 0;
+        add(v);
+        return;
+    }
     if (m_scale >= 0) {
         // The first larger scale that gives this number a code, if the codes before take it too.
         for (int s = m_scale + 1; s < kCodeScaleCount; ++s) {
@@ -120,13 +145,11 @@ void LoadedNumbers::Run::addSlow(double v)
             return;
         }
         // The run is kept as doubles from here on.
-        doubles.reserve(size_t(m_room));
         for (int32_t k = 0; k < m_count; ++k)
-            doubles.push_back(decoded(m_codes[k], m_scale));
-        m_scale = -1;
+            m_doubles[k] = decoded(m_codes[k], m_scale);
+        m_scale = kDoubles;
     }
-    doubles.push_back(v);
-    ++m_count;
+    m_doubles[m_count++] = v;
 }
 
 void LoadedNumbers::Run::finish()
@@ -134,9 +157,7 @@ void LoadedNumbers::Run::finish()
     if (!m_column)
         return;
     if (m_count == m_room)
-        m_column->scales[m_run] = m_scale >= 0 ? int8_t(m_scale) : kDoubles;
-    else
-        std::vector<double>().swap(m_column->doubles[m_run]);
+        m_column->scales[m_run] = int8_t(m_scale);
     m_column = nullptr;
 }
 
@@ -156,7 +177,7 @@ void LoadedNumbers::read(int32_t col, int32_t from, int32_t to, double* out) con
             const size_t run = size_t((row - 1) / m_runRows);
             const int8_t scale = c->scales[run];
             if (scale == kDoubles)
-                v = c->doubles[run][size_t(row - 1 - int32_t(run) * m_runRows)];
+                v = c->doubles[size_t(row - 1)];
             else if (scale >= 0)
                 v = decoded(c->codes[size_t(row - 1)], scale);
         }
@@ -164,15 +185,31 @@ void LoadedNumbers::read(int32_t col, int32_t from, int32_t to, double* out) con
     }
 }
 
-bool LoadedNumbers::takeCodes(int32_t col, platform::LargeVector<int32_t>& codes, double& scale)
+bool LoadedNumbers::takeCodes(int32_t col, platform::LargeVector<int32_t>& codes, double& scale, const WideColumn& kept)
 {
     if (!covers(col))
         return false;
     Column& c = *column(col);
     if (std::find(c.scales.begin(), c.scales.end(), kDoubles) != c.scales.end())
         return false;
-    // Every run under the largest scale of them.
-    const int top = *std::max_element(c.scales.begin(), c.scales.end());
+    // Every run under the largest scale of them and of the numbers kept beside their cells.
+    int top = 0;
+    for (const int8_t s : c.scales)
+        top = std::max<int>(top, s);
+    bool coded = true;
+    kept.forEach([&](const WideNumber& n) {
+        int32_t code = 0;
+        while (coded && !codeOf(n.value, kCodeScales[top], kNaN, code))
+            coded = ++top < kCodeScaleCount;
+    });
+    if (!coded)
+        return false;
+    kept.forEach([&](const WideNumber& n) {
+        int32_t code = 0;
+        coded = coded && codeOf(n.value, kCodeScales[top], kNaN, code);
+    });
+    if (!coded)
+        return false;
     const auto rows = [&](size_t run) {
         int32_t* first = c.codes.data() + run * size_t(m_runRows);
         return std::pair(first, first + runLength(run));
@@ -181,18 +218,40 @@ bool LoadedNumbers::takeCodes(int32_t col, platform::LargeVector<int32_t>& codes
     for (size_t run = 0; run < c.scales.size(); ++run) {
         const auto [first, last] = rows(run);
         const int steps = top - c.scales[run];
-        if (steps > 0 && !std::all_of(first, last, [&](int32_t code) { return rescaledCode(code, steps, unused); }))
+        if (c.scales[run] >= 0 && steps > 0 &&
+            !std::all_of(first, last, [&](int32_t code) { return rescaledCode(code, steps, unused); }))
             return false;
     }
     for (size_t run = 0; run < c.scales.size(); ++run) {
         const auto [first, last] = rows(run);
         const int steps = top - c.scales[run];
-        if (steps > 0)
+        if (c.scales[run] >= 0 && steps > 0)
             std::for_each(first, last, [&](int32_t& code) { rescaledCode(code, steps, code); });
         c.scales[run] = int8_t(top);
     }
+    kept.forEach(1, m_rows, [&](const WideNumber& n) { codeOf(n.value, kCodeScales[top], kNaN, c.codes[size_t(n.row - 1)]); });
     codes = std::move(c.codes);
     scale = kCodeScales[top];
+    c = Column{};
+    return true;
+}
+
+bool LoadedNumbers::takeValues(int32_t col, platform::LargeVector<double>& values, const WideColumn& kept)
+{
+    if (!covers(col))
+        return false;
+    Column& c = *column(col);
+    // The runs of codes are read into the doubles' places.
+    for (size_t run = 0; run < c.scales.size(); ++run) {
+        const int8_t scale = c.scales[run];
+        if (scale < 0)
+            continue;
+        const size_t first = run * size_t(m_runRows);
+        for (size_t k = first; k < first + size_t(runLength(run)); ++k)
+            c.doubles[k] = decoded(c.codes[k], scale);
+    }
+    kept.forEach(1, m_rows, [&](const WideNumber& n) { c.doubles[size_t(n.row - 1)] = n.value; });
+    values = std::move(c.doubles);
     c = Column{};
     return true;
 }

@@ -317,29 +317,36 @@ bool clsStorage::SaveWideNumbersTo(QIODevice& f) const
         size_t slot;
         size_t from;
         size_t count;
+        int32_t lastRow; // the row of the column's number before the piece's first, 0 for none
         QByteArray bytes;
     };
     std::vector<Piece> pieces;
     const auto flush = [&] {
         platform::parallelFor(int(pieces.size()), [&](int i) {
             Piece& piece = pieces[size_t(i)];
-            const std::vector<WideNumber>& numbers = m_wide[piece.slot];
+            const datafiles::WideColumn& column = m_wide[piece.slot];
             const auto col = int32_t(2 * piece.slot);
             // The bytes are written in place, each number taking kWideMostNumberBytes at most.
             piece.bytes.resize(qsizetype(piece.count) * kWideMostNumberBytes);
             char* out = piece.bytes.data();
+            std::vector<WideNumber> numbers;
             std::vector<WideKept> kept;
             std::vector<uint8_t> widths;
+            int32_t lastRow = piece.lastRow;
             for (size_t run = piece.from; run < piece.from + piece.count; run += kWideRun) {
                 const size_t end = std::min(piece.from + piece.count, run + kWideRun);
+                numbers.clear();
+                column.forEachFrom(run, end - run, [&](const WideNumber& n) { numbers.push_back(n); });
                 kept.clear();
                 widths.clear();
-                for (size_t n = run; n < end; ++n) {
-                    kept.push_back(wideKeptOf(numbers[n], cellAt(col, numbers[n].row)));
+                for (const WideNumber& n : numbers) {
+                    kept.push_back(wideKeptOf(n, cellAt(col, n.row)));
                     widths.push_back(kept.back().scale == kWideWhole ? 8 : wideWidth(kept.back().rest));
                 }
-                for (size_t n = run; n < end; ++n)
-                    out = putWideVarint(out, uint64_t(numbers[n].row - (n == 0 ? 0 : numbers[n - 1].row)));
+                for (const WideNumber& n : numbers) {
+                    out = putWideVarint(out, uint64_t(n.row - lastRow));
+                    lastRow = n.row;
+                }
                 for (const WideKept& k : kept)
                     *out++ = char(k.form);
                 for (const WideKept& k : kept)
@@ -362,16 +369,19 @@ bool clsStorage::SaveWideNumbersTo(QIODevice& f) const
     };
     const size_t batch = size_t(platform::hardwareThreads()) * 2;
     for (size_t slot = 1; ok && slot < m_wide.size(); ++slot) {
-        const std::vector<WideNumber>& numbers = m_wide[slot];
+        const datafiles::WideColumn& numbers = m_wide[slot];
         if (numbers.empty())
             continue;
         flush();
         char columnHead[kWideColumnHeadBytes];
         qToLittleEndian<int32_t>(int32_t(2 * slot), columnHead);
-        qToLittleEndian<int32_t>(int32_t(numbers.size()), columnHead + 4);
+        qToLittleEndian<int32_t>(int32_t(numbers.count()), columnHead + 4);
         ok = ok && f.write(columnHead, kWideColumnHeadBytes) == kWideColumnHeadBytes;
-        for (size_t from = 0; from < numbers.size(); from += kWidePieceNumbers) {
-            pieces.push_back(Piece{slot, from, std::min(kWidePieceNumbers, numbers.size() - from), {}});
+        // Each piece starts where the one before ends: the row of that one's last number.
+        int32_t lastRow = 0;
+        for (size_t from = 0; from < numbers.count(); from += kWidePieceNumbers) {
+            pieces.push_back(Piece{slot, from, std::min(kWidePieceNumbers, numbers.count() - from), lastRow, {}});
+            numbers.forEachFrom(from + pieces.back().count - 1, 1, [&](const WideNumber& n) { lastRow = n.row; });
             if (pieces.size() == batch)
                 flush();
         }
@@ -401,15 +411,12 @@ bool clsStorage::LoadWideNumbersFrom(QIODevice& f)
                           : f.size() < least || f.size() > WideNumbersMostBytes(count, cols / 2)))
         return false;
 
-    std::vector<std::vector<WideNumber>> wide(size_t(cols / 2) + 1);
+    std::vector<datafiles::WideColumn> wide(size_t(cols / 2) + 1);
     WideMemberBytes in(f);
     // Each number is held to its cell as it comes.
     const auto keep = [&](int32_t col, int32_t row, uint8_t form, double value,
                           const datafiles::SignificantDigits* digits) {
-        if (!wideNumberOfCell(cellAt(col, row), value, digits))
-            return false;
-        wide[size_t(col >> 1)].push_back(WideNumber{row, form, value});
-        return true;
+        return wideNumberOfCell(cellAt(col, row), value, digits) && wide[size_t(col >> 1)].set(row, value, form, rows);
     };
     if (earlier) {
         int32_t lastCol = 0;
@@ -449,9 +456,7 @@ bool clsStorage::LoadWideNumbersFrom(QIODevice& f)
                 (sized && int64_t(numbers) * kWideLeastNumberBytes > f.size() - kWideHeadBytes - in.taken()))
                 return false;
             lastCol = col;
-            std::vector<WideNumber>& list = wide[size_t(col >> 1)];
-            if (sized)
-                list.reserve(size_t(numbers));
+            datafiles::WideColumn& list = wide[size_t(col >> 1)];
             int32_t row = 0;
             for (int32_t first = 0; first < numbers; first += kWideRun) {
                 const auto length = size_t(std::min(kWideRun, numbers - first));
@@ -547,7 +552,7 @@ bool clsStorage::LoadWideNumbersFrom(QIODevice& f)
                     } else if (!wideNumberOfCell(cell, value, &digits)) {
                         return false;
                     }
-                    list.push_back(WideNumber{at, form, value});
+                    list.set(at, value, form, rows);
                 }
             }
             done += numbers;

@@ -50,9 +50,22 @@ void clsCSV::FileOpenCSV()
         vb::raise(ErrDeviceIo);
     }
     m_data = QByteArray::fromRawData(m_buffer.data(), qsizetype(size));
+    m_modified = file.fileTime(QFileDevice::FileModificationTime);
     m_open = true;
     Rewind();
     m_utf8 = QByteArrayView(m_data).sliced(m_pos).isValidUtf8();
+}
+
+void clsCSV::RestoreBytes(qsizetype from, qsizetype to)
+{
+    to = std::min(to, qsizetype(m_buffer.size()));
+    if (from < 0 || from >= to)
+        return;
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() != qint64(m_buffer.size()) ||
+        file.fileTime(QFileDevice::FileModificationTime) != m_modified || !file.seek(from) ||
+        file.read(m_buffer.data() + from, to - from) != to - from)
+        vb::raise(ErrDeviceIo);
 }
 
 void clsCSV::FileCloseCSV()

@@ -27,6 +27,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDateTime>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -107,6 +108,10 @@ public:
     // Bytes from..to-1 of the file are read no more: the memory of the whole pages among them
     // goes back to the system (they then read as zeros).
     void ReleaseBytes(qsizetype from, qsizetype to) { m_buffer.discard(size_t(from), size_t(to)); }
+    // Reads bytes from..to-1 of the file into their places again (after ReleaseBytes, for a
+    // reader that needs them once more). vb::Error 57 when the file cannot be read or is no
+    // longer the one opened (another size or time of its last change).
+    void RestoreBytes(qsizetype from, qsizetype to);
     qsizetype position() const { return m_pos; }
     // The data rows from a position on, as reading the lines one by one finds them: the lines up
     // to the first empty line (which is read too: sectionEnd) or the end of the bytes, at most
@@ -161,6 +166,7 @@ private:
     std::optional<bool> slashedDayFirst(qsizetype from) const;
 
     QString m_path;
+    QDateTime m_modified; // the time of the opened file's last change
     platform::ZeroedBuffer m_buffer{platform::ZeroedBuffer::HugePages}; // the file's bytes
     QByteArray m_data;                                                 // a view of m_buffer
     qsizetype m_pos = 0;

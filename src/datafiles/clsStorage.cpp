@@ -312,7 +312,12 @@ datafiles::LoadedNumbers clsStorage::NumbersToLoad(int32_t firstRow, int32_t cha
 
 bool clsStorage::TakeLoadedCodes(int32_t col, platform::LargeVector<int32_t>& codes, double& scale) const
 {
-    return loadedCovers(col) && m_loaded.takeCodes(col, codes, scale);
+    return loadedCovers(col) && m_loaded.takeCodes(col, codes, scale, WideNumbers(col));
+}
+
+bool clsStorage::TakeLoadedValues(int32_t col, platform::LargeVector<double>& values) const
+{
+    return loadedCovers(col) && m_loaded.takeValues(col, values, WideNumbers(col));
 }
 
 void clsStorage::ReleaseLoadedNumbers(std::span<const int32_t> cols) const
@@ -544,8 +549,11 @@ void clsStorage::Initialize()
 bool clsStorage::GetText(int32_t col, int32_t row, QString& text) const
 {
     text.clear();
-    if (const WideNumber* wide = wideAt(col, row)) {
-        text = WideText(wide->value, wide->form);
+    double wide = 0.0;
+    uint8_t form = 0;
+    if (m_wideCount != 0 && !(col & 1) && col >= 0 && size_t(col >> 1) < m_wide.size() &&
+        m_wide[size_t(col >> 1)].find(row, wide, form)) {
+        text = WideText(wide, form);
         return true;
     }
     const char* cell = cellAt(col, row);
@@ -744,143 +752,71 @@ QString clsStorage::WideText(double value, uint8_t form)
     return text.replace(u'.', platform::userLocale().decimalSeparator);
 }
 
-size_t clsStorage::wideFrom(std::span<const WideNumber> numbers, int32_t row)
-{
-    return size_t(std::lower_bound(numbers.begin(), numbers.end(), row,
-                                   [](const WideNumber& w, int32_t r) { return w.row < r; }) -
-                  numbers.begin());
-}
-
-const clsStorage::WideNumber* clsStorage::findWide(const std::vector<WideNumber>& numbers, int32_t row)
-{
-    const size_t at = wideFrom(numbers, row);
-    return at < numbers.size() && numbers[at].row == row ? &numbers[at] : nullptr;
-}
-
 bool clsStorage::SetWideNumber(int32_t col, int32_t row, double value, uint8_t form)
 {
     if (col < 2 || (col & 1) || col > m_maxCols || row < 1 || row > m_maxRows || !std::isfinite(value))
         return false;
     if (m_wide.size() <= size_t(col >> 1))
         m_wide.resize(size_t(col >> 1) + 1);
-    std::vector<WideNumber>& numbers = m_wide[size_t(col >> 1)];
-    const WideNumber number{row, form, value};
-    // Loaders write row after row: a number after the last is appended.
-    if (numbers.empty() || numbers.back().row < row) {
-        numbers.push_back(number);
-        ++m_wideCount;
-    } else {
-        const auto at = numbers.begin() + std::ptrdiff_t(wideFrom(numbers, row));
-        if (at != numbers.end() && at->row == row) {
-            *at = number;
-        } else {
-            numbers.insert(at, number);
-            ++m_wideCount;
-        }
-    }
+    datafiles::WideColumn& numbers = m_wide[size_t(col >> 1)];
+    const size_t before = numbers.count();
+    numbers.set(row, value, form, m_maxRows);
+    m_wideCount += numbers.count() - before;
     numbersChanged(col);
     return true;
 }
 
 void clsStorage::TakeWideCells(std::span<std::vector<WideCell>> lists)
 {
-    const auto kept = [this](const WideCell& w) {
-        return w.col >= 2 && !(w.col & 1) && w.col <= m_maxCols && w.row >= 1 && w.row <= m_maxRows &&
-               std::isfinite(w.value);
-    };
-    // Each column's lists grow once, by what they take.
-    std::vector<size_t> counts;
-    for (const std::vector<WideCell>& list : lists) {
-        for (const WideCell& w : list) {
-            if (!kept(w))
-                continue;
-            if (counts.size() <= size_t(w.col >> 1))
-                counts.resize(size_t(w.col >> 1) + 1);
-            ++counts[size_t(w.col >> 1)];
-        }
-    }
-    if (m_wide.size() < counts.size())
-        m_wide.resize(counts.size());
-    for (size_t slot = 1; slot < counts.size(); ++slot) {
-        std::vector<WideNumber>& numbers = m_wide[slot];
-        if (counts[slot] != 0 && numbers.size() + counts[slot] > numbers.capacity())
-            numbers.reserve(std::max(numbers.size() + counts[slot], 2 * numbers.capacity()));
-    }
-    // Numbers after the last of their column are appended; any other takes its place by row.
-    std::vector<WideCell> placed;
     for (std::vector<WideCell>& list : lists) {
-        for (const WideCell& w : list) {
-            if (!kept(w))
-                continue;
-            std::vector<WideNumber>& numbers = m_wide[size_t(w.col >> 1)];
-            if (numbers.empty() || numbers.back().row < w.row) {
-                numbers.push_back(WideNumber{w.row, w.form, w.value});
-                ++m_wideCount;
-            } else {
-                placed.push_back(w);
-            }
-        }
+        for (const WideCell& w : list)
+            SetWideNumber(w.col, w.row, w.value, w.form);
         list.clear();
     }
-    for (const WideCell& w : placed)
-        SetWideNumber(w.col, w.row, w.value, w.form);
-    for (size_t slot = 1; slot < counts.size(); ++slot) {
-        if (counts[slot] != 0)
+}
+
+void clsStorage::PrepareFillWide()
+{
+    if (m_wide.size() < size_t(m_maxCols / 2) + 1)
+        m_wide.resize(size_t(m_maxCols / 2) + 1);
+    for (size_t slot = 1; slot < m_wide.size(); ++slot)
+        m_wide[slot].prepareFill(m_maxRows);
+}
+
+void clsStorage::FinishFillWide()
+{
+    m_wideCount = 0;
+    for (size_t slot = 1; slot < m_wide.size(); ++slot) {
+        const size_t before = m_wide[slot].count();
+        m_wide[slot].finishFill();
+        m_wideCount += m_wide[slot].count();
+        if (m_wide[slot].count() != before)
             numbersChanged(int32_t(2 * slot));
     }
 }
 
-void clsStorage::TakeWideNumbers(int32_t col, std::span<std::vector<WideNumber>> runs)
+size_t clsStorage::WideNumberBytes() const
 {
-    size_t count = 0;
-    for (const std::vector<WideNumber>& run : runs)
-        count += run.size();
-    if (count == 0 || col < 2 || (col & 1) || col > m_maxCols) {
-        for (std::vector<WideNumber>& run : runs)
-            run.clear();
-        return;
-    }
-    if (m_wide.size() <= size_t(col >> 1))
-        m_wide.resize(size_t(col >> 1) + 1);
-    std::vector<WideNumber>& numbers = m_wide[size_t(col >> 1)];
-    if (numbers.size() + count > numbers.capacity())
-        numbers.reserve(std::max(numbers.size() + count, 2 * numbers.capacity()));
-    // Numbers after the column's last are appended; any other takes its place by row.
-    std::vector<WideNumber> placed;
-    for (std::vector<WideNumber>& run : runs) {
-        for (const WideNumber& w : run) {
-            if (w.row >= 1 && w.row <= m_maxRows && std::isfinite(w.value) && (numbers.empty() || numbers.back().row < w.row)) {
-                numbers.push_back(w);
-                ++m_wideCount;
-            } else {
-                placed.push_back(w);
-            }
-        }
-        run.clear();
-    }
-    for (const WideNumber& w : placed)
-        SetWideNumber(col, w.row, w.value, w.form);
-    numbersChanged(col);
+    size_t bytes = m_wide.capacity() * sizeof(datafiles::WideColumn);
+    for (const datafiles::WideColumn& numbers : m_wide)
+        bytes += numbers.bytes();
+    return bytes;
 }
 
 void clsStorage::dropWide(int32_t col, int32_t row)
 {
     if ((col & 1) || col < 0 || size_t(col >> 1) >= m_wide.size())
         return;
-    std::vector<WideNumber>& numbers = m_wide[size_t(col >> 1)];
-    if (const WideNumber* at = findWide(numbers, row)) {
-        numbers.erase(numbers.begin() + (at - numbers.data()));
+    if (m_wide[size_t(col >> 1)].erase(row))
         --m_wideCount;
-    }
 }
 
 void clsStorage::clipWide()
 {
     m_wideCount = 0;
-    for (std::vector<WideNumber>& numbers : m_wide) {
-        while (!numbers.empty() && numbers.back().row > m_maxRows)
-            numbers.pop_back();
-        m_wideCount += numbers.size();
+    for (datafiles::WideColumn& numbers : m_wide) {
+        numbers.clip(m_maxRows);
+        m_wideCount += numbers.count();
     }
 }
 
@@ -921,9 +857,7 @@ char clsStorage::UserDecimalMark()
 
 void clsStorage::overlayWide(int32_t col, int32_t from, int32_t to, double* out) const
 {
-    const std::span<const WideNumber> numbers = WideNumbers(col);
-    for (size_t at = wideFrom(numbers, from); at < numbers.size() && numbers[at].row <= to; ++at)
-        out[numbers[at].row - from] = numbers[at].value;
+    WideNumbers(col).forEach(from, to, [&](const WideNumber& n) { out[n.row - from] = n.value; });
 }
 
 // Every slot of the buffer moves to its new place for cells 0..rows (`before` and `after` bytes
@@ -1202,7 +1136,7 @@ bool clsStorage::LoadFrom(QIODevice& f, bool withNumbers)
 }
 
 datafiles::LoadedNumbers clsStorage::valueColumnNumbers(const char* evenCells, int32_t rows, int32_t cols,
-                                                       const std::vector<std::vector<WideNumber>>* wide)
+                                                       const std::vector<datafiles::WideColumn>* wide)
 {
     constexpr int32_t kRun = 16384;
     const int32_t channels = cols / 2;
@@ -1215,13 +1149,10 @@ datafiles::LoadedNumbers clsStorage::valueColumnNumbers(const char* evenCells, i
         const int32_t last = std::min(rows, first + kRun - 1);
         datafiles::LoadedNumbers::Run run = numbers.run(col, first);
         const char* cell = evenCells + size_t(col >> 1) * columnBytes + size_t(first) * kCellBytes;
-        const std::span<const WideNumber> kept =
-            wide && size_t(col >> 1) < wide->size() ? std::span<const WideNumber>((*wide)[size_t(col >> 1)])
-                                                    : std::span<const WideNumber>();
-        size_t next = wideFrom(kept, first);
+        const datafiles::WideColumn* kept = wide && size_t(col >> 1) < wide->size() ? &(*wide)[size_t(col >> 1)] : nullptr;
         for (int32_t row = first; row <= last; ++row, cell += kCellBytes) {
-            if (next < kept.size() && kept[next].row == row)
-                run.add(kept[next++].value);
+            if (kept && kept->find(row))
+                run.keep();
             else
                 run.add(NumberOfCell(cell));
         }

@@ -17,11 +17,13 @@
 // characters nearest its value; where that form reads as another number, the table keeps the
 // number itself beside the cell (a "wide number", with the form its text was written in), and
 // every reader of the cell's text or number gets that number: nothing is kept for a table whose
-// numbers fit their cells, about 16 bytes a wide number otherwise. The cells' bytes, and the file
-// of the table (SaveTo), stay as they are; the wide numbers are saved on their own
-// (SaveWideNumbersTo).
+// numbers fit their cells; where most rows of a run of a column have one, 9 bytes a row (the
+// double and a byte of its form), elsewhere 16 bytes a wide number (datafiles::WideColumn). The
+// cells' bytes, and the file of the table (SaveTo), stay as they are; the wide numbers are saved
+// on their own (SaveWideNumbersTo).
 
 #include "datafiles/LoadedNumbers.h"
+#include "datafiles/WideColumn.h"
 #include "platform/memory/LargeAllocator.h"
 #include "platform/memory/ZeroedBuffer.h"
 
@@ -81,11 +83,7 @@ public:
     // Wide numbers. `form` tells how the number's text is written: bits 0..6 its decimals in the
     // fixed form (bit 7 clear), or its mantissa's digits after the first in the exponent form
     // (bit 7 set).
-    struct WideNumber {
-        int32_t row = 0;
-        uint8_t form = 0;
-        double value = 0.0;
-    };
+    using WideNumber = datafiles::WideNumber;
     static constexpr uint8_t kWideExponent = 0x80;
     // Whether a text written into a value cell as `cell` (MakeCell of it) keeps its number beside
     // the cell: a number of the plain form (sign, digits, the user's decimal separator, digits,
@@ -128,20 +126,47 @@ public:
         double value = 0.0;
         uint8_t form = 0;
     };
-    // Keeps each (SetWideNumber) and empties the lists: lists in row order (each list's numbers of
-    // a column by row, a later list's after an earlier's) are taken in one step a column, no list
-    // of the table growing number by number.
+    // Keeps each (SetWideNumber) and empties the lists.
     void TakeWideCells(std::span<std::vector<WideCell>> lists);
-    // The same for runs of wide numbers of one column (a loader that keeps them by column).
-    void TakeWideNumbers(int32_t col, std::span<std::vector<WideNumber>> runs);
-    // The wide numbers of a column, by row; none for a column without.
-    std::span<const WideNumber> WideNumbers(int32_t col) const
+    // For a loader that fills value cells on several threads at once (FillCell): room for the wide
+    // numbers of every value column (PrepareFillWide, before the filling starts), a wide number
+    // kept beside a cell it filled (FillWide: a finite number, rows of a run of
+    // datafiles::WideColumn::kRunRows rows in ascending order and on one thread, see also
+    // RestartFillWide), and the count
+    // of them taken once every thread finished (FinishFillWide). The cells were empty before.
+    void PrepareFillWide();
+    void FillWide(int32_t col, int32_t row, double value, uint8_t form)
     {
+        m_wide[size_t(col >> 1)].fill(row, value, form);
+    }
+    // Forgets what FillWide kept in the run of rows that holds `row`, in every value column, for
+    // a fill of that run again from its start (on the thread that fills it).
+    void RestartFillWide(int32_t row)
+    {
+        for (datafiles::WideColumn& numbers : m_wide)
+            numbers.restartFill(row);
+    }
+    void FinishFillWide();
+    // The wide numbers of a column, by row; none for a column without (an alarm column, a column
+    // outside the table).
+    const datafiles::WideColumn& WideNumbers(int32_t col) const
+    {
+        static const datafiles::WideColumn none;
         if (m_wideCount == 0 || (col & 1) || col < 0 || size_t(col >> 1) >= m_wide.size())
-            return {};
+            return none;
         return m_wide[size_t(col >> 1)];
     }
     size_t WideNumberCount() const { return m_wideCount; }
+    // The bytes the wide numbers take.
+    size_t WideNumberBytes() const;
+    // The wide numbers of a value column whose every row 1..MaxRows has one, as one array (index
+    // row - 1, at least MaxRows long), lent to a reader that keeps them: they are the column's
+    // numbers, held once for both. nullptr for any other column. A change of the column leaves
+    // the lent array as it was.
+    std::shared_ptr<const platform::LargeVector<double>> SharedWideValues(int32_t col) const
+    {
+        return WideNumbers(col).sharedValues(m_maxRows);
+    }
     // The wide numbers of the table as a file of their own, little endian: an 8-byte mark
     // ("PWWIDE02"), the table's rows and columns and the count of numbers (signed 32-bit); then per
     // value column that has numbers, by column, the column and its count of numbers (signed
@@ -219,8 +244,8 @@ public:
     // text that is no number (status words).
     bool GetNumber(int32_t col, int32_t row, double& value) const
     {
-        if (const WideNumber* wide = wideAt(col, row)) {
-            value = wide->value;
+        if (const double* wide = wideAt(col, row)) {
+            value = *wide;
             return true;
         }
         const char* cell = CellBytes(col, row);
@@ -258,10 +283,14 @@ public:
     // table hands its numbers over, for any other the numbers are empty.
     datafiles::LoadedNumbers NumbersToLoad(int32_t firstRow, int32_t channelOffset, int32_t rows, int32_t channels,
                                            int32_t runRows) const;
-    // Gives a value column's loaded numbers away in the chart's compact form (see
-    // LoadedNumbers::takeCodes) for rows 1..MaxRows(); false, nothing given, when the column has
-    // none or they have no such form. The column's numbers are then read from its cells again.
+    // Gives a value column's loaded numbers (its wide numbers where it keeps them) away in the
+    // chart's compact form (see LoadedNumbers::takeCodes) for rows 1..MaxRows(); false, nothing
+    // given, when the column has none or they have no such form. The column's numbers are then
+    // read from its cells again.
     bool TakeLoadedCodes(int32_t col, platform::LargeVector<int32_t>& codes, double& scale) const;
+    // The same as doubles, rows 1..MaxRows() at index row - 1, NaN for a cell without a number
+    // (LoadedNumbers::takeValues): false, nothing given, when the column has none.
+    bool TakeLoadedValues(int32_t col, platform::LargeVector<double>& values) const;
     // Gives back the loaded numbers of these columns (read once, by a reader that keeps what it
     // made of them); their numbers are read from the cells from then on.
     void ReleaseLoadedNumbers(std::span<const int32_t> cols) const;
@@ -418,15 +447,12 @@ private:
     void resizeSlots(int32_t rows);
     bool numbersReady(int32_t col) const;
     void dropNumbers(int32_t col);
-    const WideNumber* wideAt(int32_t col, int32_t row) const
+    const double* wideAt(int32_t col, int32_t row) const
     {
         if (m_wideCount == 0 || (col & 1) || col < 0 || size_t(col >> 1) >= m_wide.size())
             return nullptr;
-        return findWide(m_wide[size_t(col >> 1)], row);
+        return m_wide[size_t(col >> 1)].find(row);
     }
-    // The first of a column's wide numbers (sorted by row) at `row` or after it.
-    static size_t wideFrom(std::span<const WideNumber> numbers, int32_t row);
-    static const WideNumber* findWide(const std::vector<WideNumber>& numbers, int32_t row);
     // The column's kept numbers, made or loaded, no longer hold: they are made again on first use.
     void numbersChanged(int32_t col)
     {
@@ -476,9 +502,8 @@ private:
         }
     };
     std::vector<std::unique_ptr<CommonCells>> m_common;
-    // Per even column slot (a value column 2k at k), its wide numbers sorted by row; how many
-    // there are in all.
-    std::vector<std::vector<WideNumber>> m_wide;
+    // Per even column slot (a value column 2k at k), its wide numbers; how many there are in all.
+    std::vector<datafiles::WideColumn> m_wide;
     size_t m_wideCount = 0;
     mutable std::vector<platform::LargeVector<double>> m_numbers; // per column slot, see ColumnNumbers
     mutable std::vector<uint64_t> m_numbersIds;         // per column slot, see ColumnNumbersId
@@ -489,6 +514,6 @@ private:
     // lie side by side from evenCells (column 2k at slot k), each what its cell reads as: the wide
     // number of `wide` (by slot, when given) where it keeps one, its cell not read.
     static datafiles::LoadedNumbers valueColumnNumbers(const char* evenCells, int32_t rows, int32_t cols,
-                                                       const std::vector<std::vector<WideNumber>>* wide = nullptr);
+                                                       const std::vector<datafiles::WideColumn>* wide = nullptr);
     void releaseMadeNumbers() const;
 };

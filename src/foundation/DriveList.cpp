@@ -20,12 +20,12 @@ QString driveText(const QString& root, bool answering)
     return answering ? root : root + u' ' + GetLangText(993);
 }
 
-void sayNotAnswering(const QString& path)
+} // namespace
+
+void SayDriveDoesNotAnswer(const QString& path)
 {
     ShowMessage(3, GetLangText(994) + u'\n' + path, QString());
 }
-
-} // namespace
 
 FolderState AskFolder(const QString& folder, bool enter)
 {
@@ -71,7 +71,7 @@ bool OpenChosenDrive(QComboBox& list, const QString& root, const std::function<b
     if (answering)
         ShowMessage(3, GetLangText(576), QString());
     else
-        sayNotAnswering(root);
+        SayDriveDoesNotAnswer(root);
     return false;
 }
 
@@ -86,7 +86,7 @@ bool OpenChosenFolder(const QString& folder, const std::function<bool(const QStr
     if (open(folder))
         return true;
     if (AskFolder(folder) == FolderState::NotAnswering)
-        sayNotAnswering(folder);
+        SayDriveDoesNotAnswer(folder);
     return false;
 }
 
@@ -102,7 +102,7 @@ QStringList PathsThatAnswer(const QStringList& paths)
         if (!answered.contains(folder)) {
             if (AskFolder(folder) == FolderState::NotAnswering) {
                 silent << folder;
-                sayNotAnswering(folder);
+                SayDriveDoesNotAnswer(folder);
                 continue;
             }
             answered << folder;
@@ -112,31 +112,13 @@ QStringList PathsThatAnswer(const QStringList& paths)
     return answering;
 }
 
-namespace {
-
-// Whether a toolkit dialog can show `folder` without waiting on a drive; if not, the user is told
-// which drive does not answer.
-bool ToolkitDialogCanShow(const QString& folder, bool tell)
-{
-    if (AskFolder(folder) == FolderState::NotAnswering) {
-        if (tell)
-            sayNotAnswering(folder);
-        return false;
-    }
-    const std::vector<QString> silent = platform::silentDrives(platform::drivesMountedIn(QDir::cleanPath(folder)), kFolderOpenBound);
-    if (!silent.empty() && tell)
-        sayNotAnswering(silent.front());
-    return silent.empty();
-}
-
-} // namespace
-
 QString FolderThatAnswers(const QString& proposed)
 {
-    if (proposed.isEmpty() || ToolkitDialogCanShow(proposed, true))
+    if (proposed.isEmpty() || AskFolder(proposed) != FolderState::NotAnswering)
         return proposed;
+    SayDriveDoesNotAnswer(proposed);
     const QString data = LoadDataFolder();
-    return ToolkitDialogCanShow(data, false) ? data : gPath[0];
+    return AskFolder(data) != FolderState::NotAnswering ? data : gPath[0];
 }
 
 bool StandsThere(const QString& path)
@@ -146,5 +128,11 @@ bool StandsThere(const QString& path)
 
 QString WithWriteCause(const QString& message)
 {
-    return platform::lastWriteFailure().notAnswering ? message + QStringLiteral("\r\n") + GetLangText(994) : message;
+    const platform::WriteFailure failure = platform::lastWriteFailure();
+    if (failure.renameAsked)
+        return failure.path + QStringLiteral("\r\n") + GetLangText(kTextInPlaceOnceTheDriveAnswers);
+    if (failure.path.isEmpty())
+        return message;
+    const QString where = failure.madeIn.isEmpty() ? QString() : failure.madeIn + QStringLiteral(": ");
+    return message + QStringLiteral("\r\n") + where + (failure.notAnswering ? GetLangText(994) : failure.reason);
 }

@@ -56,14 +56,15 @@ bool OpenChosenFolder(const QString& folder, const std::function<bool(const QStr
 // dialog would read on its own (a window's files it starts from): reading one on a drive that
 // does not answer would wait on it.
 QStringList PathsThatAnswer(const QStringList& paths);
-// The folder a save, open or folder dialog of the toolkit starts in: `proposed` (its drive and the
-// drives mounted in it asked within kFolderOpenBound), unless one of them gave no answer; then
-// the user is told so (text 994 with the folder or the drive) and the data folder is proposed
-// instead, or the program folder when that does not answer either. The toolkit's dialog lists its
-// folder by looking at every entry: a drive mounted there that does not answer would show the
-// folder empty and hold the dialog's listing until it answers. A folder that answers is given back
-// as it is, missing or not; "" stays "".
+// The folder a save, open or folder dialog starts in: `proposed` (its drive asked within
+// kFolderOpenBound), unless its drive gave no answer; then the user is told so (text 994 with the
+// folder) and the data folder is proposed instead, or the program folder when that does not
+// answer either. A folder that answers is given back as it is, missing or not; "" stays "".
 QString FolderThatAnswers(const QString& proposed);
+
+// Tells the user that the drive of `path` (a file, a folder or a drive) does not answer: text 994
+// with the path.
+void SayDriveDoesNotAnswer(const QString& path);
 
 // Whether something stands at `path` (a file the user is asked about replacing), its drive asked
 // within kFolderOpenBound; false when the drive gives no answer (the write that follows then
@@ -71,6 +72,11 @@ QString FolderThatAnswers(const QString& proposed);
 bool StandsThere(const QString& path);
 
 // The message of a file the user asked for that could not be written (`message`, which names the
-// file), with the cause below it where the last failed write of this thread met a drive that does
-// not answer (text 994). Callers clear the last failure before they write.
+// file), with the cause of the last failed write of this thread below it: the system's reason, or
+// text 994 where the drive gave no answer, with the folder the file was being made in where it
+// failed there. A file whose drive stopped answering only after its rename had been asked for did
+// not fail: the message then names it and says that it appears under its name once the drive
+// answers (text 998) instead. Callers clear the last failure before they write.
 QString WithWriteCause(const QString& message);
+// The text of a file that appears under its name once its drive answers.
+inline constexpr int kTextInPlaceOnceTheDriveAnswers = 998;

@@ -18,7 +18,14 @@
 //    `getWindowsVersion` reports failure ("", the code left as it was), and `getFileSize`
 //    always measures the 64-bit size.
 //  - File operations run with Qt, without questions; "to the recycle bin" moves to the
-//    desktop's trash. Common dialogs are Qt dialogs; `setDialogHook` answers them in their place.
+//    desktop's trash. Each runs on a thread of its own while the calling thread waits (on the
+//    user-interface thread the event loop runs without the user's input): a copy or a move whose
+//    drive stops answering fails within about a second with code 121, the last write failure
+//    (platform/files/AtomicFile.h) naming the file and that its drive does not answer. A file is
+//    copied into a temporary file beside its target and renamed over it, so a failed copy leaves
+//    the old target whole and nothing half-written. The open, save and folder dialogs are the
+//    program's own, which never wait on a drive (foundation/FileDialog.h); the colour and font
+//    dialogs are Qt's. `setDialogHook` answers them in their place.
 //  - Window messages: `hookWindow` starts the queue and catches LibraryMessageEvent sent to the
 //    window (by `sendWindowMsg`, which finds our top-level window by its title) into it.
 //
@@ -46,6 +53,10 @@
 class QObject;
 class QWidget;
 class clsINI;
+
+namespace platform {
+class DriveCall;
+}
 
 // The INI file that `getFileParam` and `gblnGetINI` read ("JXmode.ini" in JX mode, else empty)
 // and its folder (the program folder, ending in "/"); set by the start-up.
@@ -124,7 +135,7 @@ struct LibraryDialog {
     QString path; // the chosen file or folder
     bool accepted = false;
 };
-// While set, the hook answers every dialog in place of the Qt dialog (tests, scripted runs).
+// While set, the hook answers every dialog in place of the dialog itself (tests, scripted runs).
 using LibraryDialogHook = std::function<void(LibraryDialog& dialog)>;
 
 class clsLibrary {
@@ -335,7 +346,7 @@ public:
     QStringList getFolderList(const QString& folder) const;
     // File operations: from and to are NUL-separated lists of paths; result 0 on success,
     // 2 when a source is missing, 5 when a file cannot be written or removed, 0x7C when the
-    // lists do not fit together or a folder is missing.
+    // lists do not fit together or a folder is missing, 121 when a drive gave no answer.
     int32_t win32CopyFile(QWidget* owner, const QString& from, const QString& to, int32_t flags);
     // Copies the names (every file matching pattern when names is empty) that exist in fromFolder
     // to toFolder in one operation.
@@ -374,6 +385,10 @@ private:
     void InitSeparatorCodes();
     void InitLocaleID();
     int32_t ShellFileOperation(QWidget* owner, int32_t code, const QString& from, const QString& to, int32_t flags);
+    // Runs a file operation on a thread of its own, asking the drives of `paths` once it takes long:
+    // its result, or 121 when a drive gave no answer within about a second; a failure's cause stays
+    // as this thread's last write failure and goes to the error log.
+    int32_t runOperation(const QStringList& paths, std::function<int32_t(platform::DriveCall&)> operation) const;
 
     void runDialog(LibraryDialog& dialog) const;
     QString choosePath(LibraryDialog::Kind kind, QWidget* owner, const QString& title, const QString& filter,

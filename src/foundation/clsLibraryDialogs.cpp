@@ -3,23 +3,17 @@
 #include "foundation/clsLibrary.h"
 
 #include "foundation/DriveList.h"
+#include "foundation/FileDialog.h"
 #include "foundation/Language.h"
 #include "foundation/Message.h"
 #include "foundation/clsLibraryDetail.h"
-#include "platform/files/Drives.h"
 
 #include <QRegularExpression>
-#include <QSettings>
 #include <QColor>
 #include <QColorDialog>
-#include <QFileDialog>
-#include <QFileIconProvider>
-#include <QFileInfo>
-#include <QFileSystemModel>
 #include <QFontDialog>
-
-#include <memory>
-#include <vector>
+#include <QSettings>
+#include <QStandardPaths>
 
 namespace {
 
@@ -59,14 +53,6 @@ QString qtFilter(const QString& filter)
     return out.join(QStringLiteral(";;"));
 }
 
-// The extension of a filter's first pattern ("CSV file (*.csv *.txt)" gives "csv"); "" for "*".
-QString filterExtension(const QString& filter)
-{
-    static const QRegularExpression pattern(QStringLiteral("\\*\\.([^\\s;)*?]+)"));
-    const QRegularExpressionMatch m = pattern.match(filter);
-    return m.hasMatch() ? m.captured(1) : QString();
-}
-
 // A common dialog opened from a window kept in front of the others (the shell's dialogs, the
 // print window) would open behind it: it belongs to that window and stays in front too.
 void keepAboveOwner(QDialog& dialog, QWidget* owner)
@@ -75,62 +61,25 @@ void keepAboveOwner(QDialog& dialog, QWidget* owner)
         dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
 }
 
-// The folder models of a file dialog, taken out of it once it has been answered and dropped after
-// it has gone (declared before the dialog), with the folders the dialog showed: a model whose
-// listing met a drive that does not answer would hold the dialog's end until the drive answers.
-class FolderModelsOf {
-public:
-    FolderModelsOf() = default;
-    FolderModelsOf(const FolderModelsOf&) = delete;
-    FolderModelsOf& operator=(const FolderModelsOf&) = delete;
-    ~FolderModelsOf()
-    {
-        for (auto& model : m_models)
-            platform::dropFolderModel(std::move(model), m_shown);
-    }
-    // Notes each folder the dialog shows from now on, and the one it shows now.
-    void watch(QFileDialog& dialog)
-    {
-        for (QFileSystemModel* model : dialog.findChildren<QFileSystemModel*>()) {
-            m_shown << model->rootPath();
-            QObject::connect(model, &QFileSystemModel::rootPathChanged, model, [this](const QString& path) { m_shown << path; });
-        }
-    }
-    void take(QFileDialog& dialog)
-    {
-        // The dialog's icons go with it; a model kept longer has icons of its own.
-        static QFileIconProvider* const icons = new QFileIconProvider;
-        for (QFileSystemModel* model : dialog.findChildren<QFileSystemModel*>()) {
-            model->setIconProvider(icons);
-            model->setParent(nullptr);
-            m_models.emplace_back(model);
-        }
-        m_shown.removeDuplicates();
-    }
-
-private:
-    std::vector<std::unique_ptr<QAbstractItemModel>> m_models;
-    QStringList m_shown;
-};
-
-// The toolkit's file dialog that finds its settings from an earlier one (a group the toolkit
-// writes as each dialog goes) first shows the folder the last file dialog of this run showed, and
-// only then the folder it is given: that folder is looked at on this thread and listed by the new
-// dialog's model, which waits on its drive if the drive has stopped answering since. The settings
-// are forgotten before each dialog, which shows only the folder the program gives it.
-void forgetToolkitDialogState()
+// The toolkit keeps what its dialogs remember (the colour dialog's custom colours) in a settings
+// file that every Qt program of the user shares (~/.config/QtProject.conf): the program's go to its
+// own analysis folder instead, so that no other program's settings change.
+void keepToolkitSettingsOwn()
 {
-    QSettings(QSettings::UserScope, QStringLiteral("QtProject")).remove(QStringLiteral("FileDialog"));
+    const QString own = gPath[4].isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : gPath[4];
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, own);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, own);
 }
 
-// The file or folder the user chose; "" when the dialog was closed.
-QString runFileDialog(QFileDialog& dialog, QWidget* owner, FolderModelsOf& models)
+// The program's file dialog for an open, save or folder choice: the chosen path ("" when the
+// dialog was closed) and the type chosen.
+void runFileDialog(LibraryDialog& d, FileDialog::Mode mode)
 {
-    keepAboveOwner(dialog, owner);
-    models.watch(dialog);
-    const bool accepted = dialog.exec() == QDialog::Accepted;
-    models.take(dialog);
-    return accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front() : QString();
+    FileDialog dialog(mode, d.owner, d.title, d.filter, d.selectedFilter, d.folder, d.fileName, d.flags & 2);
+    keepAboveOwner(dialog, d.owner);
+    d.path = dialog.exec() == QDialog::Accepted ? dialog.chosenPath() : QString();
+    if (mode != FileDialog::Mode::Folder)
+        d.selectedFilter = dialog.selectedFilter();
 }
 
 } // namespace
@@ -147,42 +96,11 @@ void clsLibrary::runDialog(LibraryDialog& d) const
         return;
     }
     switch (d.kind) {
-    case LibraryDialog::Kind::FileOpen: {
-        FolderModelsOf models;
-        forgetToolkitDialogState();
-        QFileDialog dialog(d.owner, d.title, d.folder, d.filter);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        d.path = runFileDialog(dialog, d.owner, models);
-        break;
-    }
-    case LibraryDialog::Kind::FileSave: {
-        FolderModelsOf models;
-        forgetToolkitDialogState();
-        QFileDialog dialog(d.owner, d.title, library_detail::joinPath(d.folder, d.fileName), d.filter);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        if (!(d.flags & 2))
-            dialog.setOption(QFileDialog::DontConfirmOverwrite);
-        // The chosen filter's extension is added to a name typed without one, before the dialog
-        // asks about replacing a file.
-        if (!d.selectedFilter.isEmpty())
-            dialog.selectNameFilter(d.selectedFilter);
-        dialog.setDefaultSuffix(filterExtension(dialog.selectedNameFilter()));
-        QObject::connect(&dialog, &QFileDialog::filterSelected,
-                         [&dialog](const QString& filter) { dialog.setDefaultSuffix(filterExtension(filter)); });
-        d.path = runFileDialog(dialog, d.owner, models);
-        d.selectedFilter = dialog.selectedNameFilter();
-        break;
-    }
-    case LibraryDialog::Kind::Folder: {
-        FolderModelsOf models;
-        forgetToolkitDialogState();
-        QFileDialog dialog(d.owner, d.title, d.folder);
-        dialog.setFileMode(QFileDialog::Directory);
-        dialog.setOption(QFileDialog::ShowDirsOnly);
-        d.path = runFileDialog(dialog, d.owner, models);
-        break;
-    }
+    case LibraryDialog::Kind::FileOpen: runFileDialog(d, FileDialog::Mode::Open); break;
+    case LibraryDialog::Kind::FileSave: runFileDialog(d, FileDialog::Mode::Save); break;
+    case LibraryDialog::Kind::Folder: runFileDialog(d, FileDialog::Mode::Folder); break;
     case LibraryDialog::Kind::Colour: {
+        keepToolkitSettingsOwn();
         for (int i = 0; i < 16; ++i)
             QColorDialog::setCustomColor(i, toQColor(d.customColours[size_t(i)]));
         QColorDialog dialog(toQColor(d.colour), d.owner);
@@ -198,6 +116,7 @@ void clsLibrary::runDialog(LibraryDialog& d) const
         return;
     }
     case LibraryDialog::Kind::Font: {
+        keepToolkitSettingsOwn();
         QFont initial(d.font.name);
         if (d.font.size > 0)
             initial.setPointSizeF(d.font.size);
@@ -226,8 +145,8 @@ void clsLibrary::runDialog(LibraryDialog& d) const
     d.accepted = !d.path.isEmpty();
 }
 
-// A dialog that chooses a path; the program folder when no folder is given. The dialog would
-// look at its folder on this thread: one whose drive does not answer is passed over.
+// A dialog that chooses a path; the program folder when no folder is given. A folder whose drive
+// does not answer is passed over, with a word.
 QString clsLibrary::choosePath(LibraryDialog::Kind kind, QWidget* owner, const QString& title, const QString& filter,
                                const QString& folder, const QString& fileName, int32_t flags) const
 {
@@ -248,14 +167,14 @@ QString clsLibrary::choosePath(LibraryDialog::Kind kind, QWidget* owner, const Q
     return d.path;
 }
 
-// The chosen path with the chosen filter's extension when the name has none; a file of the longer
-// name is asked about (flags 2) as the dialog asked about the name as chosen.
+// The chosen path with the chosen filter's extension when the name has none (the program's dialog
+// gives it so; a dialog hook may not); a file of the longer name is asked about (flags 2) as the
+// dialog asked about the name as chosen.
 QString clsLibrary::withChosenExtension(const LibraryDialog& d) const
 {
-    const QString extension = filterExtension(d.selectedFilter);
-    if (extension.isEmpty() || !QFileInfo(d.path).suffix().isEmpty() || d.path.endsWith(u'.'))
-        return d.path;
-    const QString path = d.path + u'.' + extension;
+    const QString path = WithFilterExtension(d.path, d.selectedFilter);
+    if (path == d.path)
+        return path;
     if ((d.flags & 2) && StandsThere(path) && ShowMessage(1, GetLangText(702).arg(path), QString()) != vbYes)
         return QString();
     return path;

@@ -5,6 +5,8 @@
 #include "foundation/clsLibraryDetail.h"
 #include "foundation/SmallModules.h"
 #include "platform/codepage/CodePage.h"
+#include "platform/files/DriveCall.h"
+#include "platform/files/DriveWrite.h"
 #include "platform/locale/LocaleInfo.h"
 
 #include <QCoreApplication>
@@ -15,7 +17,14 @@
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using library_detail::joinPath;
 using library_detail::programFolder;
@@ -36,12 +45,17 @@ constexpr int32_t kOpOk = 0;
 constexpr int32_t kOpNotFound = 2;
 constexpr int32_t kOpDenied = 5;
 constexpr int32_t kOpInvalid = 0x7C;
+// A drive gave no answer within about a second (the system's code of a network path that stops
+// answering: the semaphore timeout period has expired).
+constexpr int32_t kOpNotAnswering = 121;
 
 constexpr int32_t kOpMove = 1;
 constexpr int32_t kOpCopy = 2;
 constexpr int32_t kOpDelete = 3;
 constexpr int32_t kFlagMultiDest = 1;
 constexpr int32_t kFlagAllowUndo = 64;
+// The bytes a copy reads and writes at a time.
+constexpr qint64 kCopyPiece = qint64(256) << 10;
 
 const QString kPathError = QStringLiteral("パス名が正しくありません。");
 
@@ -120,30 +134,53 @@ QStringList expandSources(const QStringList& sources)
     return out;
 }
 
-// Copies a file over target through a temporary file beside it, so a failed copy leaves the old
-// target as it was.
-bool copyFileReplacing(const QString& source, const QString& target)
+// Copies a file over target through a temporary file beside it, written and renamed on a thread
+// of its own (platform/files/DriveWrite.h), so a failed copy leaves the old target as it was and
+// nothing half-written beside it; the copy gets the source's permissions. A target drive that
+// stops answering fails it with that cause; the copy ends too when the operation's caller gave
+// up (a source drive that stopped answering).
+bool copyFileReplacing(const QString& source, const QString& target, platform::DriveCall& call)
 {
-    const QString temp = target + QStringLiteral(".part");
-    QFile::remove(temp);
-    if (!QFile::copy(source, temp))
+    if (call.givenUp())
         return false;
-    if (QFileInfo::exists(target) && !QFile::remove(target)) {
-        QFile::remove(temp);
-        return false;
-    }
-    return QFile::rename(temp, target);
+    platform::DriveWait wait;
+    wait.turn = [&call](double) { return !call.givenUp(); };
+    const QByteArray name = QFile::encodeName(source);
+    const bool copied = platform::placeFileOnDrive(
+        target,
+        [name, givenUp = call.givenUpFlag()](QIODevice& out) {
+            const int in = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+            if (in < 0)
+                return false;
+            QByteArray piece(kCopyPiece, Qt::Uninitialized);
+            bool done = false;
+            for (;;) {
+                const ssize_t n = ::read(in, piece.data(), size_t(piece.size()));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                done = n == 0;
+                if (n <= 0 || out.write(piece.constData(), n) != n)
+                    break;
+            }
+            ::close(in);
+            // Nothing goes into place once the operation's caller has given up.
+            return done && !*givenUp;
+        },
+        wait, QFileInfo(source).size());
+    if (copied)
+        QFile::setPermissions(target, QFile::permissions(source));
+    return copied;
 }
 
-bool copyTree(const QString& source, const QString& target)
+bool copyTree(const QString& source, const QString& target, platform::DriveCall& call)
 {
     if (!QFileInfo(source).isDir())
-        return copyFileReplacing(source, target);
+        return copyFileReplacing(source, target, call);
     if (!QDir().mkpath(target))
         return false;
     const QDir dir(source);
     for (const QString& name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        if (!copyTree(dir.filePath(name), joinPath(target, name)))
+        if (call.givenUp() || !copyTree(dir.filePath(name), joinPath(target, name), call))
             return false;
     }
     return true;
@@ -152,6 +189,74 @@ bool copyTree(const QString& source, const QString& target)
 bool removeTree(const QString& path)
 {
     return QFileInfo(path).isDir() && !QFileInfo(path).isSymLink() ? QDir(path).removeRecursively() : QFile::remove(path);
+}
+
+// A shell file operation (a copy, a move or a delete of the sources) as it runs on the thread of
+// its call: its result code, a copy that failed leaving the cause as the thread's last write
+// failure.
+int32_t fileOperation(int32_t code, const QStringList& from, const QStringList& targets, int32_t flags, platform::DriveCall& call)
+{
+    const QStringList sources = expandSources(from);
+    if (sources.isEmpty())
+        return kOpInvalid;
+    for (const QString& s : sources) {
+        if (!QFileInfo(s).exists() && !QFileInfo(s).isSymLink())
+            return kOpNotFound;
+    }
+    if (code == kOpDelete) {
+        for (const QString& s : sources) {
+            if (!call.mayFinish())
+                return kOpDenied;
+            const bool done = (flags & kFlagAllowUndo) ? QFile::moveToTrash(s) : removeTree(s);
+            if (!done)
+                return kOpDenied;
+        }
+        return kOpOk;
+    }
+    if (code != kOpMove && code != kOpCopy)
+        return kOpInvalid;
+
+    // With several targets each source has its own; one target without them is a folder for
+    // several sources.
+    const bool pairwise = (flags & kFlagMultiDest) != 0;
+    if (pairwise ? targets.size() != sources.size() : targets.size() != 1)
+        return kOpInvalid;
+    for (qsizetype i = 0; i < sources.size(); ++i) {
+        const QString& source = sources[i];
+        QString target = pairwise ? targets[i] : targets[0];
+        // Into a folder: the target names an existing folder, or one target takes several sources.
+        if ((QFileInfo(target).isDir() && !QFileInfo(source).isDir()) || (!pairwise && sources.size() > 1)) {
+            if (!QDir().mkpath(target))
+                return kOpDenied;
+            target = joinPath(target, QFileInfo(source).fileName());
+        }
+        if (QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
+            return kOpInvalid;
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+            return kOpDenied;
+        bool done = false;
+        if (code == kOpCopy) {
+            done = copyTree(source, target, call);
+        } else if (call.mayFinish()) {
+            // A file replaces a file in one step; between drives it is copied and then removed.
+            const bool renamed = std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
+            done = renamed || (!call.givenUp() && copyTree(source, target, call) && call.mayFinish() && removeTree(source));
+        }
+        if (!done)
+            return platform::lastWriteFailure().notAnswering ? kOpNotAnswering : kOpDenied;
+    }
+    return kOpOk;
+}
+
+// The names of the files of `folder` matching the pattern, sorted by name; one empty name when
+// there is none or the folder is missing.
+QStringList fileNamesIn(const QString& folder, const QString& pattern)
+{
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return {QString()};
+    const QString filter = (pattern.isEmpty() || pattern == QLatin1String("*.*")) ? QStringLiteral("*") : pattern;
+    const QStringList names = QDir(folder).entryList({filter}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    return names.isEmpty() ? QStringList{QString()} : names;
 }
 
 } // namespace
@@ -305,11 +410,7 @@ QString clsLibrary::getFileSize(const QString& path, int32_t groupDigits) const
 
 QStringList clsLibrary::getFileList(const QString& folder, const QString& pattern) const
 {
-    if (!DirExists(folder))
-        return {QString()};
-    const QString filter = (pattern.isEmpty() || pattern == QLatin1String("*.*")) ? QStringLiteral("*") : pattern;
-    const QStringList names = QDir(folder).entryList({filter}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-    return names.isEmpty() ? QStringList{QString()} : names;
+    return fileNamesIn(folder, pattern);
 }
 
 QStringList clsLibrary::getFileListEx(const QString& folder, const QString& patterns) const
@@ -361,58 +462,40 @@ QString clsLibrary::getSPFolder(int32_t csidl) const
 // ---------------------------------------------------------------------------------------------
 // File operations
 
+// The operation runs on a thread of its own and this thread waits for it (the event loop without
+// the user's input runs meanwhile): every look at a file, and every file written, may reach a
+// drive that does not answer.
 int32_t clsLibrary::ShellFileOperation(QWidget* /*owner*/, int32_t code, const QString& from, const QString& to,
                                        int32_t flags)
 {
-    const QStringList sources = expandSources(splitNulList(from));
-    if (sources.isEmpty())
-        return kOpInvalid;
-    for (const QString& s : sources) {
-        if (!QFileInfo(s).exists() && !QFileInfo(s).isSymLink())
-            return kOpNotFound;
-    }
-    if (code == kOpDelete) {
-        for (const QString& s : sources) {
-            const bool done = (flags & kFlagAllowUndo) ? QFile::moveToTrash(s) : removeTree(s);
-            if (!done)
-                return kOpDenied;
-        }
-        return kOpOk;
-    }
-    if (code != kOpMove && code != kOpCopy)
-        return kOpInvalid;
-
+    const QStringList sources = splitNulList(from);
     const QStringList targets = splitNulList(to);
-    // With several targets each source has its own; one target without them is a folder for
-    // several sources.
-    const bool pairwise = (flags & kFlagMultiDest) != 0;
-    if (pairwise ? targets.size() != sources.size() : targets.size() != 1)
-        return kOpInvalid;
-    for (qsizetype i = 0; i < sources.size(); ++i) {
-        const QString& source = sources[i];
-        QString target = pairwise ? targets[i] : targets[0];
-        // Into a folder: the target names an existing folder, or one target takes several sources.
-        if ((QFileInfo(target).isDir() && !QFileInfo(source).isDir()) || (!pairwise && sources.size() > 1)) {
-            if (!QDir().mkpath(target))
-                return kOpDenied;
-            target = joinPath(target, QFileInfo(source).fileName());
-        }
-        if (QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
-            return kOpInvalid;
-        if (!QDir().mkpath(QFileInfo(target).absolutePath()))
-            return kOpDenied;
-        bool done;
-        if (code == kOpCopy) {
-            done = copyTree(source, target);
-        } else {
-            if (QFileInfo::exists(target) && !QFileInfo(target).isDir())
-                QFile::remove(target);
-            done = QFile::rename(source, target) || (copyTree(source, target) && removeTree(source));
-        }
-        if (!done)
-            return kOpDenied;
-    }
-    return kOpOk;
+    return runOperation(sources + targets, [code, sources, targets, flags](platform::DriveCall& call) {
+        return fileOperation(code, sources, targets, flags, call);
+    });
+}
+
+int32_t clsLibrary::runOperation(const QStringList& paths, std::function<int32_t(platform::DriveCall&)> operation) const
+{
+    struct Outcome {
+        int32_t result = kOpOk;
+        platform::WriteFailure failure;
+    };
+    platform::clearLastWriteFailure();
+    const std::optional<Outcome> outcome =
+        platform::askOnDrive<Outcome>(paths, [operation = std::move(operation)](platform::DriveCall& call) {
+            platform::clearLastWriteFailure();
+            const int32_t result = operation(call);
+            return Outcome{result, platform::lastWriteFailure()};
+        });
+    if (outcome)
+        platform::keepWriteFailure(outcome->failure);
+    const int32_t result = outcome ? outcome->result : kOpNotAnswering;
+    const platform::WriteFailure failure = platform::lastWriteFailure();
+    if (result != kOpOk && (failure.notAnswering || failure.error != 0))
+        WriteErrorLog(failure.path + QStringLiteral(": ") +
+                      (failure.notAnswering ? QStringLiteral("the drive does not answer") : failure.reason));
+    return result;
 }
 
 int32_t clsLibrary::win32CopyFile(QWidget* owner, const QString& from, const QString& to, int32_t flags)
@@ -435,22 +518,31 @@ int32_t clsLibrary::win32TrashFile(QWidget* owner, const QString& from, const QS
     return ShellFileOperation(owner, kOpDelete, from, to, flags | kFlagMultiDest | kFlagAllowUndo);
 }
 
-int32_t clsLibrary::win32CopyFiles(QWidget* owner, const QString& fromFolder, const QString& toFolder,
+int32_t clsLibrary::win32CopyFiles(QWidget* /*owner*/, const QString& fromFolder, const QString& toFolder,
                                    QStringList& names, int32_t flags, const QString& pattern)
 {
-    if (names.isEmpty())
-        names = getFileList(fromFolder, pattern);
-    if (!DirExists(fromFolder) || !DirExists(toFolder))
-        return kOpInvalid;
-    if (names.first().isEmpty())
-        return kOpOk;
-    QString sources;
-    QString targets;
-    for (const QString& name : names) {
-        if (name.isEmpty() || !FileExists(joinPath(fromFolder, name)))
-            continue;
-        sources += joinPath(fromFolder, name) + QChar(u'\0');
-        targets += joinPath(toFolder, name) + QChar(u'\0');
-    }
-    return ShellFileOperation(owner, kOpCopy, sources, targets, flags | kFlagMultiDest);
+    // The names, the folders and the files are looked at on the operation's thread too.
+    auto listed = std::make_shared<QStringList>(names);
+    const int32_t result = runOperation({fromFolder, toFolder}, [=](platform::DriveCall& call) {
+        if (listed->isEmpty())
+            *listed = fileNamesIn(fromFolder, pattern);
+        const auto isFolder = [](const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); };
+        if (!isFolder(fromFolder) || !isFolder(toFolder))
+            return kOpInvalid;
+        if (listed->first().isEmpty())
+            return kOpOk;
+        QStringList sources;
+        QStringList targets;
+        for (const QString& name : std::as_const(*listed)) {
+            if (name.isEmpty() || !File::Exists(joinPath(fromFolder, name)))
+                continue;
+            sources << joinPath(fromFolder, name);
+            targets << joinPath(toFolder, name);
+        }
+        return fileOperation(kOpCopy, sources, targets, flags | kFlagMultiDest, call);
+    });
+    // The names were given or listed, unless the folder's drive did not answer first.
+    if (names.isEmpty() && result != kOpNotAnswering)
+        names = *listed;
+    return result;
 }

@@ -1,6 +1,7 @@
 #include "ftp/FTPFile.h"
 
 #include "platform/files/AtomicFile.h"
+#include "platform/files/DriveCall.h"
 #include "platform/ftp/FtpConnection.h"
 
 #include <QCryptographicHash>
@@ -334,17 +335,52 @@ DownloadFailure failureOf(const McWinFTP& ftp, const QString& folder, qint64 byt
     case Failure::ConnectionLost: return DownloadFailure::ConnectionLost;
     case Failure::ServerRefused: return DownloadFailure::ServerRefused;
     case Failure::ListingTooLarge: return DownloadFailure::ListingTooLarge;
+    case Failure::DriveNotAnswering: return DownloadFailure::DriveNotAnswering;
     case Failure::LocalFile: break;
     case Failure::None:
     case Failure::Other: return DownloadFailure::Failed;
     }
     // A drive whose room is less than the file (and a block) is full; any other refusal is the
-    // folder's.
-    QStorageInfo drive(folder);
-    drive.refresh();
-    const qint64 room = drive.isValid() ? drive.bytesAvailable() : -1;
-    return room >= 0 && room < bytes + std::max<qint64>(drive.blockSize(), 4096) ? DownloadFailure::DriveFull
-                                                                                : DownloadFailure::FolderNotWritable;
+    // folder's. The drive is asked on a thread of its own: it may have stopped answering since.
+    const std::optional<bool> full = platform::askOnDrive<bool>({folder}, [folder, bytes](platform::DriveCall&) {
+        QStorageInfo drive(folder);
+        drive.refresh();
+        const qint64 room = drive.isValid() ? drive.bytesAvailable() : -1;
+        return room >= 0 && room < bytes + std::max<qint64>(drive.blockSize(), 4096);
+    });
+    if (!full)
+        return DownloadFailure::DriveNotAnswering;
+    return *full ? DownloadFailure::DriveFull : DownloadFailure::FolderNotWritable;
+}
+
+// The files of a listing a recorder's download fetches into `folder` (made when missing, the
+// temporary files a killed download left there removed): those whose local copy is missing or
+// differs in size, with their local names, and the names passed over.
+struct PcFolderFiles {
+    std::vector<LocalFileName> wanted;
+    qint64 wantedBytes = 0;
+    bool anyFile = false;
+    QStringList skipped;
+};
+PcFolderFiles filesToFetch(const std::vector<FtpDirEntry>& listing, const QString& folder)
+{
+    PcFolderFiles files;
+    // Only files are fetched, each into a file of the PC folder of its own: names that cannot be
+    // one are passed over and named to the caller. A file whose local copy has the listed size
+    // is not fetched again.
+    const std::vector<LocalFileName> named = LocalFileNames(listing, folder, files.skipped);
+    files.anyFile = !named.empty();
+    for (const LocalFileName& file : named) {
+        // Only the file of exactly this name is this remote file's copy (a folder that ignores
+        // case finds another file under it too).
+        const QFileInfo info(folder + file.name);
+        const qint64 localSize = file.held && info.isFile() ? info.size() : 0;
+        if (double(localSize) != file.entry->FileSize) {
+            files.wanted.push_back(file);
+            files.wantedBytes += qint64(std::max(0.0, file.entry->FileSize));
+        }
+    }
+    return files;
 }
 
 } // namespace
@@ -397,34 +433,42 @@ int32_t FTPFile::downloadRecorder(const FtpRecorder& recorder, int port, bool fa
             return giveUp(QStringLiteral("remote folder ") + level);
     }
     folder = recorder.PCDir.endsWith(u'/') ? recorder.PCDir : recorder.PCDir + u'/';
-    QDir().mkpath(folder);
-    // Partial files of a download that was killed are of no use.
-    platform::removeStaleTemporariesIn(folder);
+    // Every look at the PC folder is made on a thread of its own, its drive asked when it takes
+    // long (it may not answer); Stop ends the wait.
+    platform::DriveWait onPcDrive;
+    onPcDrive.turn = [this](double) { return !m_cancel.load(); };
+    const auto pcDriveSilent = [&] {
+        return m_cancel.load() ? end(DownloadFailure::Stopped, QStringLiteral("stopped in the PC folder ") + folder)
+                               : end(DownloadFailure::DriveNotAnswering, QStringLiteral("PC folder %1: the drive does not answer").arg(folder));
+    };
+    const bool folderReady = platform::callOnDrive(
+        {folder},
+        [folder](platform::DriveCall&) {
+            QDir().mkpath(folder);
+            // Partial files of a download that was killed are of no use.
+            platform::removeStaleTemporariesIn(folder);
+        },
+        onPcDrive);
+    if (!folderReady)
+        return pcDriveSilent();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
 
     ftp.setDeadline(earlier(recorderDeadline, QDeadlineTimer(limits.fileFloorMs)));
-    const std::vector<FtpDirEntry> listing = ftp.ListFolder();
+    // The worker that looks at the PC folder holds the listing with this thread (the names it
+    // gives point into it).
+    const auto listing = std::make_shared<const std::vector<FtpDirEntry>>(ftp.ListFolder());
     if (ftp.lastError() != McWinFTP::kNoMoreFiles)
         return giveUp(QStringLiteral("listing (%1 s allowed)").arg(double(limits.fileFloorMs) / 1000.0));
     const QString noFile = QStringLiteral("listing: the remote folder lists no file");
-    if (listing.empty())
+    if (listing->empty())
         return end(DownloadFailure::NoFiles, noFile);
-    // Only files are fetched, each into a file of the PC folder of its own: names that cannot be
-    // one are passed over and named to the caller. A file whose local copy has the listed size
-    // is not fetched again.
-    const std::vector<LocalFileName> files = LocalFileNames(listing, folder, skipped);
-    std::vector<LocalFileName> wanted;
-    qint64 wantedBytes = 0;
-    for (const LocalFileName& file : files) {
-        // Only the file of exactly this name is this remote file's copy (a folder that ignores
-        // case finds another file under it too).
-        const QFileInfo info(folder + file.name);
-        const qint64 localSize = file.held && info.isFile() ? info.size() : 0;
-        if (double(localSize) != file.entry->FileSize) {
-            wanted.push_back(file);
-            wantedBytes += qint64(std::max(0.0, file.entry->FileSize));
-        }
-    }
+    const std::optional<PcFolderFiles> local = platform::askOnDrive<PcFolderFiles>(
+        {folder}, [listing, folder](platform::DriveCall&) { return filesToFetch(*listing, folder); }, onPcDrive);
+    if (!local)
+        return pcDriveSilent();
+    skipped = local->skipped;
+    const std::vector<LocalFileName>& wanted = local->wanted;
+    const qint64 wantedBytes = local->wantedBytes;
     // The recorder's floor counts from its start (connecting and listing included), its files'
     // bytes at the least rate and their number at the allowance for each come on top.
     outcome.wanted = int(wanted.size());
@@ -444,7 +488,7 @@ int32_t FTPFile::downloadRecorder(const FtpRecorder& recorder, int port, bool fa
         ++outcome.fetched;
     }
     ftp.CloseSession();
-    if (files.empty())
+    if (!local->anyFile)
         return end(DownloadFailure::NoFiles, noFile);
     outcome.failure = DownloadFailure::None;
     return 1;

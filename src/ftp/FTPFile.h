@@ -10,7 +10,10 @@
 // callers judge by the results (GetFile 1 success, 0 failure; FTPConectTEST false; an empty
 // listing). Files are written through a temporary file and renamed, so a failed fetch leaves the
 // old local file as it was; temporary files a killed program left in a PC folder are removed at
-// that recorder's next download.
+// that recorder's next download. Every look at a PC folder and every file written there is made
+// on a thread of its own with the bound of platform/files/DriveWrite.h: a PC folder whose drive
+// stops answering fails the recorder within about a second (DownloadFailure::DriveNotAnswering),
+// and the worker goes on to the next recorder.
 //
 // The downloads and the remote-folder browser each have their own FTP client, each used by one
 // worker at a time: the settings dialog can reach a recorder while the daily download runs. A
@@ -23,8 +26,8 @@
 // that trickles cannot hold a run while a recorder of many small files still gets its time. A
 // recorder that fails tells why (lastOutcome), from the failure of the step that ended it: Stop,
 // its time ran out, a file or a reply took too long, the recorder could not be reached, refused
-// the login or a request, the connection broke off, the PC drive is full or the PC folder cannot
-// be written; with the step and what the client or the file system answered (never the
+// the login or a request, the connection broke off, the PC drive is full, does not answer or the
+// PC folder cannot be written; with the step and what the client or the file system answered (never the
 // recorder's password). The files fetched until then stay, so the next download goes on where
 // this one stopped.
 
@@ -105,6 +108,8 @@ enum class DownloadFailure {
     ListingTooLarge,   // the listing passed its limits
     DriveFull,         // the drive of the PC folder has no room for the next file
     FolderNotWritable, // the PC folder takes no file (it cannot be made or refuses to be written)
+    DriveNotAnswering, // the drive of the PC folder gave no answer within about a second (a
+                       // network drive whose server is gone)
 };
 
 // The outcome of a recorder's download.

@@ -15,6 +15,7 @@
 #include "platform/ftp/FtpConnection.h"
 #include "platform/codepage/CodePage.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/files/DriveCall.h"
 #include "platform/grid/Grid.h"
 #include "platform/screen/Twips.h"
 
@@ -43,6 +44,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 using platform::CellBorder;
 using platform::Grid;
 using platform::GridRange;
@@ -67,6 +70,33 @@ constexpr int kStatusBarHeight = 375;
 bool isFilePicture(RemotePicture picture)
 {
     return picture == RemotePicture::File || picture == RemotePicture::RecorderFile || picture == RemotePicture::QvFile;
+}
+
+// The message of a transfer that failed at the file `name`: the name and message 570, and below
+// them that the local drive does not answer where it did not (message 994).
+QString transferFailure(const QString& name, bool notAnswering)
+{
+    QString text = name + QStringLiteral("\r\n") + GetLangText(570);
+    if (notAnswering)
+        text += QStringLiteral("\r\n") + GetLangText(994);
+    return text;
+}
+
+// The files of a local folder as the file list shows them.
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+}
+
+// Gives a fetched file the date and time the listing shows.
+void setFileTimes(const QString& path, const QDateTime& when)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadWrite)) {
+        file.setFileTime(when, QFileDevice::FileBirthTime);
+        file.setFileTime(when, QFileDevice::FileAccessTime);
+        file.setFileTime(when, QFileDevice::FileModificationTime);
+    }
 }
 
 } // namespace
@@ -655,12 +685,24 @@ void ftpForm::fetchSelected()
         if (entry && isFilePicture(remotePictureOfRow(*vaSpread1, row)))
             files.push_back(*entry);
     }
-    // The local copy is named as the listing shows the file (with the characters the local folder
-    // refuses replaced); the request names it by the bytes the recorder listed.
-    const QStringList localNames = FetchedFileNames(files, m_folder);
+    if (files.empty())
+        return;
     // From file to file too.
     const WindowHold hold(*this);
-    for (size_t i = 0; i < files.size(); ++i) {
+    // The local copy is named as the listing shows the file (with the characters the local folder
+    // refuses replaced); the request names it by the bytes the recorder listed. The local folder is
+    // asked about them on a thread of its own (its drive may not answer), as it is written.
+    std::optional<QStringList> localNames;
+    const QString folder = m_folder;
+    runNetwork([&localNames, &files, &folder] {
+        localNames = platform::askOnDrive<QStringList>(
+            {folder}, [files, folder](platform::DriveCall&) { return FetchedFileNames(files, folder); });
+        return 0;
+    });
+    bool notAnswering = !localNames;
+    if (notAnswering)
+        failed = files.front().FileName;
+    for (size_t i = 0; localNames && i < files.size(); ++i) {
         const FtpDirEntry& file = files[i];
         const QString& name = file.FileName;
         if (!platform::ftp::isPlainName(name)) {
@@ -671,30 +713,38 @@ void ftpForm::fetchSelected()
         QDateTime listed = file.FileDate;
         if (listed.isValid())
             listed.setTime(QTime(listed.time().hour(), listed.time().minute()));
-        const QString target = localPath(localNames[qsizetype(i)]);
+        const QString target = localPath((*localNames)[qsizetype(i)]);
         ShowTransferPanel(2, name);
-        last = runNetwork([this, &file, &target] { return clsFtp->GetFile(file, target, false, 0); });
+        last = runNetwork([this, &file, &target, &listed] {
+            const int fetched = clsFtp->GetFile(file, target, false, 0);
+            // Not reported when it cannot be set: the file keeps the times of its download.
+            if (fetched && listed.isValid())
+                platform::callOnDrive({target}, [target, listed](platform::DriveCall&) { setFileTimes(target, listed); });
+            return fetched;
+        });
         if (!last) {
             failed = name;
+            notAnswering = clsFtp->lastFailure() == platform::ftp::Failure::DriveNotAnswering;
             break;
-        }
-        if (listed.isValid()) {
-            // Not reported when it cannot be set: the file keeps the times of its download.
-            QFile file(target);
-            if (file.open(QIODevice::ReadWrite)) {
-                file.setFileTime(listed, QFileDevice::FileBirthTime);
-                file.setFileTime(listed, QFileDevice::FileAccessTime);
-                file.setFileTime(listed, QFileDevice::FileModificationTime);
-            }
         }
     }
     ShowTransferPanel(10, QString());
     if (m_closing)
         return;
     if (!failed.isEmpty()) {
-        ShowMessage(2, failed + QStringLiteral("\r\n") + GetLangText(570), QString());
+        ShowMessage(2, transferFailure(failed, notAnswering), QString());
     } else if (last) {
-        fillFileList();
+        // The list shows the files fetched, read where the fetch was made (not when its drive has
+        // stopped answering since).
+        std::optional<QStringList> names;
+        runNetwork([&names, &folder] {
+            names = platform::askOnDrive<QStringList>({folder}, [folder](platform::DriveCall&) { return filesIn(folder); });
+            return 0;
+        });
+        if (names) {
+            File->clear();
+            File->addItems(*names);
+        }
         ShowMessage(4, GetLangText(571), QString());
     }
 }
@@ -708,6 +758,7 @@ void ftpForm::sendSelected()
         return;
     int last = 0;
     QString failed;
+    bool notAnswering = false;
     // The window takes none of the user's requests but its close from file to file.
     const WindowHold hold(*this);
     for (int i = 0; i < File->count(); ++i) {
@@ -719,6 +770,7 @@ void ftpForm::sendSelected()
         last = runNetwork([this, &name, &source] { return clsFtp->PutFile(source, name, 0); });
         if (!last) {
             failed = name;
+            notAnswering = clsFtp->lastFailure() == platform::ftp::Failure::DriveNotAnswering;
             break;
         }
     }
@@ -726,7 +778,7 @@ void ftpForm::sendSelected()
     if (m_closing)
         return;
     if (!failed.isEmpty()) {
-        ShowMessage(2, failed + QStringLiteral("\r\n") + GetLangText(570), QString());
+        ShowMessage(2, transferFailure(failed, notAnswering), QString());
     } else if (last) {
         ListRemoteFolder();
         ShowMessage(4, GetLangText(571), QString());
@@ -776,7 +828,7 @@ bool ftpForm::setFolder(const QString& folder)
 void ftpForm::fillFileList()
 {
     File->clear();
-    File->addItems(QDir(m_folder).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase));
+    File->addItems(filesIn(m_folder));
 }
 
 // ---------------------------------------------------------------------------------------------

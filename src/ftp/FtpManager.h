@@ -8,7 +8,8 @@
 // "FTPset.ini" in the settings folder.
 //
 // Failures: no connection gives message 569, an empty address 568; a transfer that fails stops
-// at that file with its name and message 570 (files before it stay; a fetched file is written
+// at that file with its name and message 570, and message 994 below them where the local folder's
+// drive gave no answer within about a second (files before it stay; a fetched file is written
 // through a temporary file, so a failed fetch leaves an old local file as it was); a rename,
 // new folder or removal the recorder refuses gives the name and message 986; a local drive that
 // cannot be opened gives 576, one that does not answer says so (foundation/DriveList.h), and the
@@ -18,7 +19,9 @@
 // "FTPset.ini" that cannot be written at close is reported (message 593 with its path; the old
 // file is kept, and the file it replaces is kept as its backup); one that cannot be read is left
 // as it is and reported the same way at close. All network work runs off the interface thread;
-// meanwhile the window's commands are off. Closing the window ends a transfer in progress (its
+// meanwhile the window's commands are off. A transfer's looks at the local folder and the local
+// file it reads or writes are made on threads of their own, each waited on no longer than about a
+// second once its drive stops answering (platform/files/DriveCall.h, DriveWrite.h). Closing the window ends a transfer in progress (its
 // partial file is discarded) and waits, bounded, for its worker before the client goes.
 //
 // The user and password rows are always shown; the password box starts empty. A click on the

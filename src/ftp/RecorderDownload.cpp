@@ -23,6 +23,7 @@ int32_t causeText(DownloadFailure failure)
     case DownloadFailure::ServerRefused: return RecorderDownload::kCauseRecorderAnswered;
     case DownloadFailure::DriveFull: return RecorderDownload::kCauseDriveFull;
     case DownloadFailure::FolderNotWritable: return RecorderDownload::kCauseFolderNotWritable;
+    case DownloadFailure::DriveNotAnswering: return RecorderDownload::kCauseDriveNotAnswering;
     case DownloadFailure::None:
     case DownloadFailure::Failed:
     case DownloadFailure::NoFiles:
@@ -48,6 +49,7 @@ const char* causeName(DownloadFailure failure)
     case DownloadFailure::ListingTooLarge: return "the listing is too large";
     case DownloadFailure::DriveFull: return "the PC drive is full";
     case DownloadFailure::FolderNotWritable: return "the PC folder cannot be written";
+    case DownloadFailure::DriveNotAnswering: return "the PC drive does not answer";
     }
     return "failed";
 }

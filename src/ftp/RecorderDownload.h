@@ -9,8 +9,8 @@
 // the recorder (FtpRecorder::Skipped) for the status window to name. A recorder that fails keeps
 // its cause (FtpRecorder::Cause, the recorder's error reply in CauseReply) for the status window
 // to show after "failed": Stop, its time ran out, the recorder answers too slowly, cannot be
-// reached, refused the login or a request, the connection was lost, the PC drive is full or the
-// PC folder cannot be written; an empty remote folder (or a listing past its limits) shows
+// reached, refused the login or a request, the connection was lost, the PC drive is full or does
+// not answer, or the PC folder cannot be written; an empty remote folder (or a listing past its limits) shows
 // "failed" alone. Every failed attempt is logged (DownloadLog) with the recorder, its cause, the
 // files fetched of those wanted, the step that failed and what was answered (the password never:
 // the engine masks it); a recorder that Stop ended is logged as stopped by the user. The files
@@ -38,6 +38,7 @@ public:
     static constexpr int32_t kCauseTimeRanOut = 995;
     static constexpr int32_t kCauseDriveFull = 996;
     static constexpr int32_t kCauseFolderNotWritable = 997;
+    static constexpr int32_t kCauseDriveNotAnswering = 798;
     static constexpr int32_t kCauseTooSlow = 792;
     static constexpr int32_t kCauseLoginRefused = 793;
     static constexpr int32_t kCauseConnectionLost = 794;

@@ -6,6 +6,7 @@
 #include "foundation/SaveFolders.h"
 #include "foundation/clsLibrary.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/files/DriveWrite.h"
 #include "platform/print/Printer.h"
 #include "trendwindow/WindowProgress.h"
 
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 QString& lastOutput()
@@ -49,15 +51,21 @@ PrintOutcome RunPrintJob(const PrintRunOptions& options, const std::function<Pri
     });
     PrintOutcome outcome = PrintOutcome::Printed;
     platform::clearLastWriteFailure();
+    // Once its file is named, the program's end waits for the job, its progress and its message.
+    std::optional<platform::SaveUnderway> save;
     {
         // The progress window's Cancel marks the slot; the mark is the job's and is taken back after.
         SlotProgress progress(options.slot);
         // The file is named before anything is drawn for it.
         if (!job.chooseOutput())
             return PrintOutcome::Declined;
+        save.emplace();
         if (options.prepare && !options.prepare(progress))
             return PrintOutcome::Cancelled;
-        if (!job.begin()) {
+        // A PDF's pages go to the file's drive as they are drawn: while they wait for it the bar
+        // stays where it is and Cancel stops the job.
+        int shown = 0;
+        if (!job.begin([&progress, &shown](double) { return progress.turn(shown); })) {
             if (job.errorText().isEmpty())
                 return PrintOutcome::Declined;
             outcome = PrintOutcome::Failed;
@@ -70,7 +78,8 @@ PrintOutcome RunPrintJob(const PrintRunOptions& options, const std::function<Pri
             if (count > 1)
                 progress.show();
             for (int page = pages.first; page <= pages.last; ++page) {
-                if ((count > 1 && !progress.turn((page - pages.first) * 100 / count)) ||
+                shown = (page - pages.first) * 100 / count;
+                if ((count > 1 && !progress.turn(shown)) ||
                     (page > pages.first && !job.newPage())) {
                     outcome = PrintOutcome::Cancelled;
                     break;
@@ -78,22 +87,28 @@ PrintOutcome RunPrintJob(const PrintRunOptions& options, const std::function<Pri
                 PageCanvas canvas{job.painter(), job.width(), job.height(), platform::printFont(gFontName, 12)};
                 draw(page, canvas);
             }
-            // A PDF file goes into its place on a worker, the window held meanwhile; a Cancel
-            // pressed then stops it (one pressed before ended the drawing, and what was drawn is
-            // printed).
+            // A PDF file goes into its place on a worker, the window held meanwhile (the progress
+            // shown where that takes more than a moment); a Cancel pressed then stops it (one
+            // pressed before ended the drawing, and what was drawn is printed).
             const bool cancelledBefore = progress.cancelled();
-            job.end([&progress, cancelledBefore](double) { return progress.turn(100) || cancelledBefore; });
+            job.end([&progress, cancelledBefore](double) { return progress.waitTurn(100) || cancelledBefore; });
         }
     }
     if (outcome == PrintOutcome::Failed) {
         ShowPrintFailure(options.failureKind, kErrPrinter, GetLangText(843));
         return outcome;
     }
+    if (!job.errorText().isEmpty() && platform::lastWriteFailure().renameAsked) {
+        // Not failed: the file appears under its name once its drive answers.
+        if (options.failureKind != 0)
+            ShowMessage(2, WithWriteCause(job.outputFile()), QString());
+        return PrintOutcome::Failed;
+    }
     if (!job.errorText().isEmpty()) {
         ShowPrintFailure(options.failureKind, kErrPrinter, WithWriteCause(GetLangText(844) + QStringLiteral("\r\n") + job.outputFile()));
         return PrintOutcome::Failed;
     }
-    return outcome;
+    return job.cancelled() ? PrintOutcome::Cancelled : outcome;
 }
 
 PrintPageRange PagesOfPrintType(int printType, int from, int to, int count)

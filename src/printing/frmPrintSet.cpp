@@ -13,6 +13,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartPicture.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/files/DriveWrite.h"
 #include "platform/print/Printer.h"
 #include "platform/screen/Twips.h"
 #include "platform/shell/Clipboard.h"
@@ -231,6 +232,8 @@ void frmPrintSet::SaveChartImage(int mode, int choice)
     }
     if (name.isEmpty())
         return;
+    // The program's end waits for the picture, and its message, until they have ended.
+    const platform::SaveUnderway save;
     bool saved = false;
     platform::clearLastWriteFailure();
     if (m_captured) {

@@ -13,6 +13,7 @@
 #include "datafiles/CommentText.h"
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
+#include "foundation/DriveList.h"
 #include "foundation/Language.h"
 #include "foundation/clsLibrary.h"
 #include "foundation/Message.h"
@@ -21,6 +22,7 @@
 #include "foundation/SharedState.h"
 #include "platform/chart/Chart.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/files/DriveWrite.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridFile.h"
 #include "platform/parallel/ParallelFor.h"
@@ -601,8 +603,13 @@ void frmScrollTime::CommentsToTable() const { archiveCommentRowsPut(mComments, T
 
 bool frmScrollTime::ArchiveSave(const QString& path)
 {
+    // The program's end waits for the save, its progress shown, until it has ended.
+    const platform::SaveUnderway save;
     const int16_t w = mWindowNo;
     UnloadWindowForms(w, true);
+    // The window is held from the save's first turn to its end, whether its progress window shows
+    // or not (the user may send that away).
+    const WindowHold hold(*this, WindowHold::Close::Refused);
     ShowProgress(true, w, false, 0);
     // Each member goes to the archive as it is made; its bytes are compressed on the program's
     // threads while the next ones are made.
@@ -684,6 +691,8 @@ bool frmScrollTime::ArchiveSave(const QString& path)
         const platform::WriteFailure failure = platform::lastWriteFailure();
         if (failure.path.isEmpty())
             ShowMessage(2, path + QStringLiteral("\r\n") + GetLangText(562), QString());
+        else if (failure.renameAsked)
+            ShowMessage(2, WithWriteCause(path), QString());
         else
             ShowMessage(2,
                         GetLangText(kTextArchiveNotSaved) + u'\n' + failure.path + QStringLiteral(": ") +

@@ -29,6 +29,8 @@
 #include <QElapsedTimer>
 #include <QPointer>
 
+#include <functional>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -200,10 +202,12 @@ void CsvChannelScale::merge(const CsvScaleRun& run)
 namespace {
 
 constexpr int32_t kRowsPerChunk = 16384;
+// The rows after which a chunk's part of the file goes back while the chunk is filled.
+constexpr int32_t kReleaseRows = 1024;
 
 // The rows of one chunk into the table, the number of each value cell into the loaded numbers,
 // which the graph takes instead of reading the cells again, and the numbers longer than their
-// cells into a list of the chunk's a channel, which the table takes once every chunk is done. The quick
+// cells into the table beside their cells (the loaded numbers name their rows). The quick
 // form, which may run on any thread, uses only the cells it can make from the bytes alone (short
 // ASCII texts, plain numbers of any length, empty alarm texts) and answers false when a row needs
 // more; the full form, on the user-interface thread, takes every row and throws CsvStop for a row
@@ -225,15 +229,15 @@ public:
     }
 
     // Rows first..last (from 1) from the line at `pos`; `runs` gets one scale run per channel.
-    bool fill(qsizetype pos, int32_t first, int32_t last, std::vector<CsvScaleRun>& runs,
-              std::vector<std::vector<clsStorage::WideNumber>>& wide, AlarmCells* full) const
+    // `release`, where given, is told every kReleaseRows rows where the rows done so far end.
+    bool fill(qsizetype pos, int32_t first, int32_t last, std::vector<CsvScaleRun>& runs, AlarmCells* full,
+              const std::function<void(qsizetype)>& release = {}) const
     {
         CsvScaleRun empty;
         empty.mark = m_fileMark;
         runs.assign(size_t(m_channels), empty);
-        wide.resize(size_t(m_channels));
-        for (std::vector<clsStorage::WideNumber>& numbers : wide)
-            numbers.clear();
+        // What an earlier fill of the chunk kept beside its cells goes (a quick fill that stopped).
+        m_table.RestartFillWide(first);
         clsStorage::ValueCell made;
         std::vector<datafiles::LoadedNumbers::Run> numbers = m_numbers.runs(m_channels, first);
         std::vector<QByteArrayView> fields;
@@ -284,10 +288,13 @@ public:
                         made = clsStorage::MakeValueCell(text);
                     }
                     m_table.FillCell(2 * k, r, made.cell);
-                    // A number longer than its cell is kept whole beside it.
-                    if (made.wide)
-                        wide[size_t(k) - 1].push_back({r, made.form, made.number});
-                    numbers[size_t(k) - 1].add(made.number);
+                    // A number longer than its cell is kept whole beside it, and read from there.
+                    if (made.wide) {
+                        m_table.FillWide(2 * k, r, made.number, made.form);
+                        numbers[size_t(k) - 1].keep();
+                    } else {
+                        numbers[size_t(k) - 1].add(made.number);
+                    }
                 }
                 m_table.FillCell(2 * k - 1, r, m_noAlarm);
             }
@@ -299,6 +306,8 @@ public:
                     return false;
                 m_table.FillCell(2 * a.channel - 1, r, full->of(text));
             }
+            if (release && (r - first + 1) % kReleaseRows == 0)
+                release(pos);
         }
         return true;
     }
@@ -327,10 +336,11 @@ private:
 };
 
 // Fills the data table and the channel scales from the data rows, whose chunks start at
-// `chunks`. Worker threads take the chunks they can in the quick form while this thread serves
-// the progress bar and the Cancel button every 50 ms; the chunks they left are then done here in
-// the full form, and the scale runs are taken in row order. Throws CsvStop.
-void fillTable(clsCSV& csv, const std::vector<qsizetype>& chunks, int16_t slot,
+// `chunks` (the rows ending before `dataEnd`). Worker threads take the chunks they can in the
+// quick form while this thread serves the progress bar and the Cancel button every 50 ms; the
+// chunks they left are then done here in the full form, and the scale runs are taken in row
+// order. Throws CsvStop.
+void fillTable(clsCSV& csv, const std::vector<qsizetype>& chunks, qsizetype dataEnd, int16_t slot,
                const std::vector<AlarmSource>& alarms, int32_t fieldsNeeded, CsvWindowData& data)
 {
     const int32_t rows = data.table.MaxRows();
@@ -339,9 +349,11 @@ void fillTable(clsCSV& csv, const std::vector<qsizetype>& chunks, int16_t slot,
     const auto chunkCount = int32_t(chunks.size());
     const auto lastRow = [&](int32_t c) { return std::min(rows, (c + 1) * kRowsPerChunk); };
     std::vector<std::vector<CsvScaleRun>> runs(chunks.size());
-    // Per chunk, per channel.
-    std::vector<std::vector<std::vector<clsStorage::WideNumber>>> wide(chunks.size());
     std::vector<char> done(chunks.size(), 0);
+    // A chunk's rows are a run of the table's wide numbers (kRowsPerChunk rows from a multiple of
+    // it), filled by the thread that fills the chunk.
+    static_assert(kRowsPerChunk == datafiles::WideColumn::kRunRows);
+    data.table.PrepareFillWide();
     const QPointer<frmProgress> progress = gProgressWin[size_t(slot - 1)];
 
     // The bar and the Cancel button are served at the start, then at most every 50 ms.
@@ -359,18 +371,23 @@ void fillTable(clsCSV& csv, const std::vector<qsizetype>& chunks, int16_t slot,
         throw CsvStop{CsvStop::Cancelled};
 
     std::atomic<int64_t> rowsDone{0};
+    // Whether a chunk gave bytes of the file back.
+    std::vector<char> released(chunks.size(), 0);
     const auto work = [&](int32_t c) {
+        // The rows in the table are read no more: their part of the file goes back as they are
+        // filled, so that the file and the table are never held whole at once, nor a chunk of
+        // each on every thread. The scale runs keep their texts first.
+        qsizetype from = chunks[size_t(c)];
+        const auto release = [&](qsizetype to) {
+            for (CsvScaleRun& run : runs[size_t(c)])
+                run.keepTexts();
+            csv.ReleaseBytes(from, to);
+            from = to;
+            released[size_t(c)] = 1;
+        };
         try {
-            done[size_t(c)] = filler.fill(chunks[size_t(c)], c * kRowsPerChunk + 1, lastRow(c), runs[size_t(c)],
-                                          wide[size_t(c)], nullptr);
-            // A chunk in the table is read no more: its part of the file goes back, so that
-            // the file and the whole table are never held at once (the last chunk's end is
-            // not known here; it stays).
-            if (done[size_t(c)] && c + 1 < chunkCount) {
-                for (CsvScaleRun& run : runs[size_t(c)])
-                    run.keepTexts();
-                csv.ReleaseBytes(chunks[size_t(c)], chunks[size_t(c) + 1]);
-            }
+            done[size_t(c)] =
+                filler.fill(chunks[size_t(c)], c * kRowsPerChunk + 1, lastRow(c), runs[size_t(c)], nullptr, release);
         } catch (...) {
             done[size_t(c)] = 0; // done again in the full form, which reports what failed
         }
@@ -397,22 +414,17 @@ void fillTable(clsCSV& csv, const std::vector<qsizetype>& chunks, int16_t slot,
     AlarmCells alarmCells(csv);
     for (int32_t c = 0; c < chunkCount; ++c) {
         if (!done[size_t(c)]) {
-            filler.fill(chunks[size_t(c)], c * kRowsPerChunk + 1, lastRow(c), runs[size_t(c)], wide[size_t(c)],
-                        &alarmCells);
+            // The chunk's bytes given back are read from the file again (unless it changed).
+            if (released[size_t(c)])
+                csv.RestoreBytes(chunks[size_t(c)], c + 1 < chunkCount ? chunks[size_t(c) + 1] : dataEnd);
+            filler.fill(chunks[size_t(c)], c * kRowsPerChunk + 1, lastRow(c), runs[size_t(c)], &alarmCells);
             if (serve(int64_t(lastRow(c)), false))
                 throw CsvStop{CsvStop::Cancelled};
         }
         for (int32_t k = 0; k < data.channels; ++k)
             data.scales[size_t(k)].merge(runs[size_t(c)][size_t(k)]);
     }
-    std::vector<std::vector<clsStorage::WideNumber>> column(chunks.size());
-    for (int32_t k = 1; k <= data.channels; ++k) {
-        for (size_t c = 0; c < chunks.size(); ++c) {
-            if (wide[c].size() >= size_t(k))
-                column[c] = std::move(wide[c][size_t(k) - 1]);
-        }
-        data.table.TakeWideNumbers(2 * k, column);
-    }
+    data.table.FinishFillWide();
     data.table.AdoptLoadedNumbers(std::move(numbers));
 }
 
@@ -469,7 +481,7 @@ void readCsv(clsCSV& csv, const QString& path, int16_t slot, CsvWindowData& data
     data.table.setMaxRows(d);
     data.table.setMaxCols(2 * n);
 
-    fillTable(csv, chunks, slot, alarms, fieldsNeeded, data);
+    fillTable(csv, chunks, counted.end, slot, alarms, fieldsNeeded, data);
 
     // The comment section: after the empty line two heading lines, then one comment a record up
     // to the next empty line: date, time (with tenths after a "."), text. The export quotes a

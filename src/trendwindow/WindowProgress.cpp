@@ -120,14 +120,30 @@ bool SlotProgress::cancelled() const
     return m_valid && Slot(m_slot).gLoadCancel;
 }
 
-bool SlotProgress::turn(int percent)
+bool SlotProgress::waitTurn(int percent)
 {
-    if (!m_valid)
-        return true;
+    if (!m_waiting.isValid())
+        m_waiting.start();
+    if (!m_valid || m_shown || m_waiting.elapsed() >= kQuietWaitMs)
+        return turn(percent);
+    hold();
+    QCoreApplication::processEvents();
+    return !cancelled();
+}
+
+void SlotProgress::hold()
+{
     if (!m_hold) {
         if (frmScrollTime* window = gTrendWin[datafiles::SlotIndex(m_slot)])
             m_hold = std::make_unique<WindowHold>(*window, WindowHold::Close::Refused);
     }
+}
+
+bool SlotProgress::turn(int percent)
+{
+    if (!m_valid)
+        return true;
+    hold();
     // A piece of work done in two turns shows nothing; a longer one shows how far it is.
     if (++m_turns >= 2)
         show();

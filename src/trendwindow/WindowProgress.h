@@ -10,10 +10,12 @@
 // step working for a window that closed, loaded other files or changed what it shows
 // (foundation/WindowHold.h). A window is held while its slot's progress window shows
 // (ShowProgress, SlotProgress), and from the first turn of a SlotProgress whose window shows only
-// once the work takes more than a turn.
+// once the work takes more than a turn; a load and an archive save hold it from their first turn
+// to their end themselves, also once the user sent their progress window away (Escape).
 
 #include "foundation/WindowHold.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 #include <array>
@@ -62,14 +64,23 @@ public:
     // One turn of the work, `percent` done: the window held, the progress shown from the second
     // turn, the event loop run once. False when the work is to stop (Cancel was pressed).
     bool turn(int percent);
+    // One turn of a wait that mostly ends within a moment (a file put in place on its drive): as
+    // turn(), but the progress window shows for it only once the wait has taken longer than
+    // kQuietWaitMs.
+    bool waitTurn(int percent);
+    static constexpr qint64 kQuietWaitMs = 300;
 
 private:
+    // The slot's window held from now on.
+    void hold();
+
     int16_t m_slot;
     bool m_valid;
     bool m_markBefore = false;
     bool m_shown = false;
     int m_turns = 0;
     std::unique_ptr<WindowHold> m_hold;
+    QElapsedTimer m_waiting;
 };
 
 // Closes the marker view and the data list of slot n and, unless keepProgress, its progress

@@ -579,6 +579,9 @@ void frmItiran::ExportListText()
         gLib().showFileSave(this, QString(), views::TextExportFilter(decimalComma), ExportFolder(), MakeExportFileName(), 2);
     if (path.isEmpty())
         return;
+    // The program's end waits for the export, its progress and its message shown.
+    const platform::SaveUnderway save;
+    platform::clearLastWriteFailure();
     TopMostEnabled = false;
     const QString kind = path.right(3).toUpper();
     if (kind != u"CSV" && kind != u"TXT") {
@@ -600,14 +603,20 @@ void frmItiran::ExportListText()
     if (job.withComments)
         job.comments = views::TrendComments(m_window);
     bool cancelled = false;
-    // The text is made in a staging file, then put in place on a worker (the file's drive may
-    // stop answering meanwhile): the bar shows both, the placing its last fifth.
+    // The text goes to a worker as it is made, which writes it beside the file and puts it in
+    // place (the file's drive may stop answering meanwhile): the bar shows the rows made, its last
+    // hundredth the placing, and stays where it is while the making waits for the drive.
     const bool ok = RunExport(
         [&](const std::function<bool(int)>& progress) {
+            int shown = 0;
+            const auto step = [&progress, &shown](int percent) {
+                shown = percent;
+                return progress(percent);
+            };
             platform::DriveWait wait;
-            wait.turn = [&progress](double done) { return progress(80 + int(20 * std::max(done, 0.0))); };
+            wait.turn = [&step, &shown](double done) { return step(done < 0 ? shown : 99 + int(done)); };
             return platform::writeFileOnDrive(
-                path, [&](QIODevice& out) { return views::WriteListText(out, job, [&progress](int percent) { return progress(percent * 4 / 5); }); },
+                path, [&](QIODevice& out) { return views::WriteListText(out, job, [&step](int percent) { return step(percent * 99 / 100); }); },
                 wait);
         },
         cancelled);
@@ -627,6 +636,7 @@ void frmItiran::ExportListExcel()
         if (StandsThere(path) && ShowMessage(1, GetLangText(702).arg(path), QString()) != vbYes)
             return;
     }
+    const platform::SaveUnderway save;
     TopMostEnabled = false;
     views::ListWorkbookJob job;
     const views::SampleListRows rows(m_window, RowStartNo);

@@ -191,6 +191,8 @@ void frmMarkerView::ExportMarkerText()
     const QString path = ShowMarkerExportSaveDialog();
     if (path.isEmpty())
         return;
+    // The program's end waits for the export, and its message, until they have ended.
+    const platform::SaveUnderway save;
     // The name typed decides the kind, whatever filter was chosen.
     const QString ext = QFileInfo(path).suffix().toUpper();
     ShowProgress(true, m_slot, false, 0);

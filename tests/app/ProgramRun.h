@@ -2,8 +2,10 @@
 // Real starts of the program built beside the tests: each start runs with its folders under a
 // temporary home, on the offscreen platform, with the slot, message and hand-off logs on and the
 // log of what a window holds once its files were opened, and its output is collected. A start
-// still running when the test ends is ended.
+// still running when the test ends is ended, and one still running when the test program ends
+// (killed, crashed or at its time limit) is killed with it (fixtures/ChildEnds.h).
 
+#include "fixtures/ChildEnds.h"
 #include "fixtures/RecorderFiles.h"
 
 #include <QCoreApplication>
@@ -23,6 +25,14 @@ namespace fixtures {
 inline QString programPath()
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/plotwise");
+}
+
+// The program built for the tests beside it (tests/programs/ProgramForTests.cpp): the program as
+// shipped, whose main window also closes, as its close button closes it, once the file that the
+// variable PLOTWISE_TEST_CLOSE_FILE of its environment names appears (the file is removed first).
+inline QString programForTestsPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/plotwise_for_tests");
 }
 
 // The program's folders under a temporary home; the slot, message, hand-off and holds logs on.
@@ -50,8 +60,9 @@ inline QString programAnalysisFolder(const QString& home)
 class ProgramRun {
 public:
     // `folder`: the start's working folder (this process's when empty); `environment`: more
-    // variables, each "NAME=value".
-    ProgramRun(const QString& home, const QStringList& args, const QString& folder = {}, const QStringList& environment = {})
+    // variables, each "NAME=value"; `program`: the program started.
+    ProgramRun(const QString& home, const QStringList& args, const QString& folder = {}, const QStringList& environment = {},
+               const QString& program = programPath())
     {
         QProcessEnvironment env = programEnvironment(home);
         for (const QString& variable : environment)
@@ -60,7 +71,8 @@ public:
         if (!folder.isEmpty())
             m_process.setWorkingDirectory(folder);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(programPath(), args);
+        endWithThisProgram(m_process);
+        m_process.start(program, args);
     }
     ~ProgramRun()
     {

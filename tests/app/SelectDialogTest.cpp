@@ -846,10 +846,12 @@ TEST_F(SelectDialogTest, ADriveThatDoesNotAnswerHoldsNothing)
     EXPECT_TRUE(drive.stopped()) << "the dialog waited on the drive";
 }
 
-// Opened and cancelled again and again beside a drive that does not answer, the selection dialog
-// leaves nothing behind: after the fortieth opening there is no folder model left, and no more
-// threads than after the first.
-TEST_F(SelectDialogTest, OpeningsBesideADriveThatDoesNotAnswerLeaveNothingBehind)
+// Opened and cancelled again and again beside a drive that does not answer, the drive's folder
+// opened in the tree each time (its folders are read, which waits on the drive), the selection
+// dialog leaves nothing behind: after the fortieth opening there is no folder model left, and no
+// more threads than after the first: the one reading of the drive's folder is shared by every
+// tree that asks for it.
+TEST_F(SelectDialogTest, OpeningsBesideADriveThatDoesNotAnswerHoldOneReadingOfIt)
 {
     fixtures::StuckDrive drive;
     REQUIRE_STUCK_DRIVE(drive);
@@ -861,9 +863,12 @@ TEST_F(SelectDialogTest, OpeningsBesideADriveThatDoesNotAnswerLeaveNothingBehind
     fixtures::MessageRecorder messages;
     int shown = 0;
     auto selections = cancelEachSelection(drive, shown, [&](dlgSelect& select) {
-        // The tree reads the folder that holds the drive.
+        // The tree reads the folder that holds the drive; the user opens the drive's folder.
         EXPECT_TRUE(QTest::qWaitFor([&] { return select.Dir1->currentIndex().data(platform::FolderModel::FilePathRole) == beside; }, 20000));
         EXPECT_EQ(platform::FolderModel::count(), 1);
+        const QModelIndex driveFolder = static_cast<platform::FolderModel*>(select.Dir1->model())->index(drive.root());
+        fixtures::ClickBranchMark(*select.Dir1, driveFolder);
+        EXPECT_TRUE(select.Dir1->isExpanded(driveFolder));
     });
     // With no window open, the main window's first button opens the selection for a window in
     // slot 1.

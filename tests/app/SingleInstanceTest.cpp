@@ -231,7 +231,8 @@ TEST_F(SingleInstance, StartsInARowEachOpenTheirFileHoweverTheProgramBeforeEnded
     for (size_t n = 0; n < std::size(ends); ++n) {
         SCOPED_TRACE(n);
         const Csv& csv = files[n % 2];
-        ProgramRun run(home.path(), {csv.path}, {}, {QStringLiteral("PLOTWISE_TEST_CLOSE_FILE=") + closeAsked});
+        ProgramRun run(home.path(), {csv.path}, {}, {QStringLiteral("PLOTWISE_TEST_CLOSE_FILE=") + closeAsked},
+                       fixtures::programForTestsPath());
         ASSERT_TRUE(run.started());
         ASSERT_TRUE(run.seen(holds(csv, 1), 60000)) << run.log().toStdString();
         if (handedBefore) {

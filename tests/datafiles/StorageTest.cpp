@@ -14,6 +14,7 @@
 #include <cmath>
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 #include <span>
@@ -814,6 +815,69 @@ TEST(Storage, WideNumbersStayBesideTheirCellsUntilTheCellOrTheRowGoes)
     EXPECT_EQ(s.WideNumberCount(), 0u);
 }
 
+// A column keeps its wide numbers by row where most rows of a run of rows have one (about the
+// size of the doubles themselves), lists them where few do, and goes from one to the other as its
+// cells change: in every state each number reads back with all its digits, as text, as a number
+// and among the column's numbers, and comes back from its file in a session of another separator.
+TEST(Storage, WideNumbersKeepEveryDigitAsAColumnGoesFromMostRowsToFewAndBack)
+{
+    std::optional<platform::ScopedUserLocale> session;
+    session.emplace(platform::LocaleInfo::fromName(QStringLiteral("en_US")));
+    constexpr int32_t kRows = 20000; // a run of rows and part of the next
+    clsStorage s;
+    s.setMaxRows(kRows);
+    s.setMaxCols(2);
+    const auto wideText = [](int32_t row) { return QStringLiteral("%1.%2").arg(row).arg(123456789 + row); };
+    const auto shortText = [](int32_t row) { return QString::number(row % 10); };
+    const auto expectRows = [&](const clsStorage& t, const std::function<bool(int32_t)>& wide, const QString& separator) {
+        size_t count = 0;
+        const platform::LargeVector<double>& numbers = t.ColumnNumbers(2);
+        for (int32_t row = 1; row <= kRows; ++row) {
+            const QString written = wide(row) ? wideText(row) : shortText(row);
+            count += wide(row) ? 1 : 0;
+            double v = 0.0;
+            ASSERT_EQ(textAt(t, 2, row), QString(written).replace(u'.', separator)) << row;
+            ASSERT_TRUE(t.GetNumber(2, row, v));
+            ASSERT_EQ(v, written.toDouble()) << row;
+            ASSERT_EQ(numbers[size_t(row)], v) << row;
+        }
+        EXPECT_EQ(t.WideNumberCount(), count);
+    };
+    for (int32_t row = 1; row <= kRows; ++row)
+        ASSERT_TRUE(s.SetText(2, row, wideText(row)));
+    expectRows(s, [](int32_t) { return true; }, QStringLiteral("."));
+    EXPECT_LT(s.WideNumberBytes(), size_t(kRows) * 12);
+    // Most rows of the first run lose theirs, a few of the second gain short texts.
+    const auto fewFirst = [](int32_t row) { return row > 16384 ? row % 1000 != 0 : row % 5 == 0; };
+    for (int32_t row = 1; row <= kRows; ++row) {
+        if (!fewFirst(row)) {
+            ASSERT_TRUE(s.SetText(2, row, shortText(row)));
+        }
+    }
+    expectRows(s, fewFirst, QStringLiteral("."));
+    // And most of the first run's rows take one again.
+    const auto mostAgain = [](int32_t row) { return row > 16384 ? row % 1000 != 0 : row % 5 != 1; };
+    for (int32_t row = 1; row <= 16384; ++row) {
+        if (mostAgain(row) && !fewFirst(row)) {
+            ASSERT_TRUE(s.SetText(2, row, wideText(row)));
+        }
+    }
+    expectRows(s, mostAgain, QStringLiteral("."));
+
+    QBuffer table;
+    QBuffer wide;
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly) && s.SaveTo(table));
+    ASSERT_TRUE(wide.open(QIODevice::WriteOnly) && s.SaveWideNumbersTo(wide));
+    session.emplace(platform::LocaleInfo::fromName(QStringLiteral("de_DE")));
+    clsStorage read;
+    QBuffer tableIn(&table.buffer());
+    QBuffer wideIn(&wide.buffer());
+    ASSERT_TRUE(tableIn.open(QIODevice::ReadOnly) && read.LoadFrom(tableIn, false));
+    ASSERT_TRUE(wideIn.open(QIODevice::ReadOnly) && read.LoadWideNumbersFrom(wideIn));
+    read.AdoptNumbersOfCells();
+    expectRows(read, mostAgain, QStringLiteral(","));
+}
+
 // Numbers of every shape longer than their cells, in every column of a table, come back from
 // their file exact, each with its form and text, in a session of another decimal separator; so do
 // they from the form an earlier build saved, and the file takes a small part of that form's bytes.
@@ -858,7 +922,7 @@ TEST(Storage, WideNumbersOfEveryShapeComeBackExactFromTheirFile)
     EXPECT_LT(wide.size(), clsStorage::WideNumbersEarlierBytes(count) * 2 / 3);
     std::vector<fixtures::WideNumberEntry> earlier;
     for (int32_t col = 2; col <= 8; col += 2) {
-        for (const clsStorage::WideNumber& n : s.WideNumbers(col))
+        for (const clsStorage::WideNumber& n : s.WideNumbers(col).list())
             earlier.push_back({col, n.row, n.form, n.value});
     }
 
@@ -873,8 +937,8 @@ TEST(Storage, WideNumbersOfEveryShapeComeBackExactFromTheirFile)
         ASSERT_TRUE(wideIn.open(QIODevice::ReadOnly) && read.LoadWideNumbersFrom(wideIn));
         ASSERT_EQ(read.WideNumberCount(), s.WideNumberCount());
         for (int32_t col = 2; col <= 8; col += 2) {
-            const std::span<const clsStorage::WideNumber> saved = s.WideNumbers(col);
-            const std::span<const clsStorage::WideNumber> back = read.WideNumbers(col);
+            const std::vector<clsStorage::WideNumber> saved = s.WideNumbers(col).list();
+            const std::vector<clsStorage::WideNumber> back = read.WideNumbers(col).list();
             ASSERT_EQ(back.size(), saved.size()) << col;
             for (size_t i = 0; i < saved.size(); ++i) {
                 ASSERT_EQ(back[i].row, saved[i].row) << col;

@@ -1,7 +1,9 @@
 #include "foundation/clsLibrary.h"
 
 #include "fixtures/FoundationFixtures.h"
+#include "fixtures/StuckDrive.h"
 #include "platform/codepage/CodePage.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/locale/LocaleInfo.h"
 
 #include <QCoreApplication>
@@ -341,6 +343,49 @@ TEST_F(FileOperations, CopyFilesTakesOnlyTheNamesThatExist)
 
     QStringList any{"one.qvf"};
     EXPECT_NE(lib.win32CopyFiles(nullptr, src, dir.filePath(QStringLiteral("missing")), any, 0, QString()), 0);
+}
+
+// A copy or a move onto or from a drive that stops answering (a network drive whose server went
+// away) fails within seconds with code 121, its failure naming the file whose drive does not
+// answer, while the caller's event loop goes on; once the drive answers again nothing of the
+// operations is left on it or beside their targets, and the moved file is still at its source.
+TEST_F(FileOperations, CopyAndMoveWithADriveThatStopsAnsweringFailWithTheCause)
+{
+    fixtures::StuckDrive drive(fixtures::StuckDrive::AnsweringFirst);
+    REQUIRE_STUCK_DRIVE(drive);
+    const QString held = drive.root() + QStringLiteral("/held.txt");
+    writeFile(held, "held");
+    const QString local = src + QStringLiteral("/local.txt");
+    writeFile(local, "local");
+    ASSERT_TRUE(drive.stop());
+    const struct Case {
+        const char* what;
+        bool move;
+        QString from;
+        QString to;
+    } cases[] = {
+        {"a copy onto the drive", false, local, drive.root() + QStringLiteral("/copy.txt")},
+        {"a copy from the drive", false, held, dst + QStringLiteral("/copy.txt")},
+        {"a move onto the drive", true, local, drive.root() + QStringLiteral("/moved.txt")},
+    };
+    const fixtures::EventLoopTurns turns;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::clearLastWriteFailure();
+        const int before = turns.count();
+        const int32_t result = c.move ? lib.win32MoveFile(nullptr, c.from, c.to, 0) : lib.win32CopyFile(nullptr, c.from, c.to, 0);
+        EXPECT_EQ(result, 121);
+        const platform::WriteFailure failure = platform::lastWriteFailure();
+        EXPECT_TRUE(failure.notAnswering);
+        EXPECT_EQ(failure.path.toStdString(), (c.to.startsWith(drive.root()) ? c.to : c.from).toStdString());
+        EXPECT_GT(turns.count(), before) << "the event loop stood still while the operation waited";
+        EXPECT_TRUE(drive.stopped()) << "the operation waited on the drive";
+    }
+    drive.answer();
+    ASSERT_TRUE(fixtures::DriveWorkersEnd());
+    EXPECT_EQ(QDir(drive.root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"held.txt"});
+    EXPECT_TRUE(QDir(dst).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_EQ(readFile(local), "local");
 }
 
 TEST(ClsLibraryFiles, TrashMovesToTheDesktopTrash)

@@ -837,6 +837,40 @@ TEST_F(FtpManagerTest, ClosingTheWindowEndsATransferAndWaitsForIt)
     EXPECT_TRUE(fileText(ftpForm::SettingsPath()).startsWith("IPaddress=127.0.0.1\r\n"));
 }
 
+// The local folder on a drive that stops answering (a network drive whose server went away): a
+// fetch into it and a send from it each fail within seconds with the file's name, message 570 and
+// that the drive does not answer, while the window's event loop goes on; nothing is sent.
+TEST_F(FtpManagerTest, TransfersWithALocalDriveThatStopsAnsweringSayWhy)
+{
+    REQUIRE_FTP_SERVER(server);
+    fixtures::StuckDrive drive(fixtures::StuckDrive::AnsweringFirst);
+    REQUIRE_STUCK_DRIVE(drive);
+    server.addFile(QStringLiteral("DATA/down.qvf"), "down");
+    {
+        QFile up(drive.root() + QStringLiteral("/up.csv"));
+        ASSERT_TRUE(up.open(QIODevice::WriteOnly));
+        up.write("up");
+    }
+    auto w = openWindow(QStringLiteral("127.0.0.1"), drive.root());
+    connectAsWriter(*w);
+    Grid& g = *w->vaSpread1;
+    doubleClickCell(g, 2, rowOf(g, QStringLiteral("DATA")));
+    clickCell(g, 2, rowOf(g, QStringLiteral("down.qvf")));
+    clickItem(w->File, QStringLiteral("up.csv"));
+    ASSERT_TRUE(drive.stop());
+    const fixtures::EventLoopTurns turns;
+    for (QToolButton* button : {w->CGet, w->CPut}) {
+        const int before = turns.count();
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_GT(turns.count(), before) << "the event loop stood still while the transfer waited";
+    }
+    EXPECT_TRUE(drive.stopped()) << "the window waited on the drive";
+    ASSERT_EQ(messages.shown().size(), 2u);
+    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("down.qvf\n") + T(570) + u'\n' + T(994));
+    EXPECT_EQ(messages.shown()[1].text, QStringLiteral("up.csv\n") + T(570) + u'\n' + T(994));
+    EXPECT_FALSE(QFile::exists(server.root() + QStringLiteral("/DATA/up.csv")));
+}
+
 // The local folder on a FAT, exFAT or NTFS drive or an SMB share refuses ":", "?" and the like in
 // names, which a plain Linux folder takes (each asked of the folder itself): a selected remote
 // file whose name holds them arrives all the same, and so do the files selected after it.

@@ -35,6 +35,8 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <optional>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -435,9 +437,11 @@ TEST_F(FtpWindowsTest, FolderPickerPassesOverADriveThatDoesNotAnswer)
 }
 
 // Opened and cancelled again and again in the folder that holds a drive that does not answer, the
-// PC folder picker leaves nothing behind: after the fortieth opening there is no folder model
-// left, and no more threads than after the first.
-TEST_F(FtpWindowsTest, FolderPickerOpeningsBesideADriveThatDoesNotAnswerLeaveNothingBehind)
+// drive's folder opened in the tree each time (its folders are read, which waits on the drive),
+// the PC folder picker leaves nothing behind: after the fortieth opening there is no folder model
+// left, and no more threads than after the first: the one reading of the drive's folder is shared
+// by every tree that asks for it.
+TEST_F(FtpWindowsTest, FolderPickerOpeningsBesideADriveThatDoesNotAnswerHoldOneReadingOfIt)
 {
     fixtures::StuckDrive drive;
     REQUIRE_STUCK_DRIVE(drive);
@@ -452,9 +456,12 @@ TEST_F(FtpWindowsTest, FolderPickerOpeningsBesideADriveThatDoesNotAnswerLeaveNot
         ASSERT_NE(picker, nullptr);
         ++shown;
         picker->show();
-        // The tree reads the folder that holds the drive.
+        // The tree reads the folder that holds the drive; the user opens the drive's folder.
         EXPECT_TRUE(QTest::qWaitFor([&] { return picker->Dir1->currentIndex().data(platform::FolderModel::FilePathRole) == beside; }, 20000));
         EXPECT_EQ(platform::FolderModel::count(), 1);
+        const QModelIndex driveFolder = static_cast<platform::FolderModel*>(picker->Dir1->model())->index(drive.root());
+        fixtures::ClickBranchMark(*picker->Dir1, driveFolder);
+        EXPECT_TRUE(picker->Dir1->isExpanded(driveFolder));
         EXPECT_TRUE(drive.stopped()) << "the picker waited on the drive";
         ClickButton(picker->cmdCancel);
     });
@@ -703,7 +710,7 @@ TEST_F(FtpWindowsTest, PicturesOfAStatusNamingWhyARecorderFailed)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     for (const int32_t cause : {RecorderDownload::kCauseTimeRanOut, RecorderDownload::kCauseDriveFull,
-                                RecorderDownload::kCauseFolderNotWritable})
+                                RecorderDownload::kCauseFolderNotWritable, RecorderDownload::kCauseDriveNotAnswering})
         EXPECT_FALSE(GetLangText(cause).isEmpty()) << "no text " << cause << " in the session's language";
     StatusOfOneRecorder run(*this, server, blocker.fileName() + QStringLiteral("/REC1"));
     clickCell(*run.status.vaSpread1, 4, 1);
@@ -841,6 +848,64 @@ TEST_F(FtpWindowsTest, StatusWindowAndLogNameWhyEachRecorderFailed)
     fixtures::ExpectTextsWhole(status, QStringLiteral("download status"));
     if (!fixtures::picturesFolder().isEmpty())
         fixtures::SessionLanguage::save(status, QStringLiteral("download_status_causes"));
+}
+
+// A recorder whose PC folder is on a drive that stops answering (a network drive whose server
+// went away) fails within seconds, shown and logged as such, while the status window's event loop
+// goes on: the drive stops in the middle of a file (which the recorder trickles), then it is still
+// stopped when the next download begins. The status shows whole in its column in the session's
+// language. Once the drive answers again nothing of the file is left in the PC folder. With
+// PLOTWISE_SHOTS set, the window is saved as a picture.
+TEST_F(FtpWindowsTest, StatusWindowNamesAPcDriveThatStopsAnswering)
+{
+    fixtures::SessionLanguage session(folder);
+    fixtures::StuckDrive drive(fixtures::StuckDrive::AnsweringFirst);
+    REQUIRE_STUCK_DRIVE(drive);
+    LoopbackFtpServer trickle(QString(), QString(), tricklingServer(256));
+    REQUIRE_FTP_SERVER(trickle);
+    trickle.addFile(QStringLiteral("DATA/slow.qvf"), QByteArray(20000, 's'));
+    const QString pcFolder = drive.root() + QStringLiteral("/pc");
+    StatusOfOneRecorder run(*this, trickle, pcFolder);
+    const Grid& g = *run.status.vaSpread1;
+    // The drive stops once the file's temporary file is on it; the loop's turns are counted from
+    // then on.
+    std::optional<fixtures::EventLoopTurns> turns;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+        if (!turns && !QDir(pcFolder).entryList(QDir::Files | QDir::Hidden).isEmpty() && drive.stop())
+            turns.emplace();
+    });
+    watch.start(20);
+    clickCell(*run.status.vaSpread1, 4, 1);
+    watch.stop();
+    ASSERT_TRUE(turns) << "the file was not begun";
+    EXPECT_GT(turns->count(), 0) << "the event loop stood still while the download waited";
+    EXPECT_TRUE(drive.stopped()) << "the download waited on the drive";
+    const QString notAnswering = GetLangText(496) + u' ' + GetLangText(RecorderDownload::kCauseDriveNotAnswering);
+    EXPECT_EQ(g.text(5, 1), notAnswering);
+    const QString fetch = QStringLiteral("the download failed: the PC drive does not answer; 0 of 1 files fetched; fetch of "
+                                         "slow.qvf (20000 bytes, ");
+    const QString write = QStringLiteral("cannot write %1/slow.qvf: the drive does not answer").arg(pcFolder);
+    const QString line = downloadLogLines().value(downloadLogLines().size() - 1);
+    EXPECT_TRUE(line.contains(fetch) && line.contains(write)) << line.toStdString();
+
+    turns.emplace();
+    clickCell(*run.status.vaSpread1, 4, 1);
+    EXPECT_GT(turns->count(), 0) << "the event loop stood still while the download waited";
+    EXPECT_TRUE(drive.stopped()) << "the download waited on the drive";
+    EXPECT_EQ(g.text(5, 1), notAnswering);
+    QApplication::processEvents();
+    EXPECT_LE(g.maxTextColWidth(5), g.colWidth(5)) << "the status whole in its column: " << g.text(5, 1).toStdString();
+    if (!fixtures::picturesFolder().isEmpty())
+        fixtures::SessionLanguage::save(run.status, QStringLiteral("download_status_drive_not_answering"));
+    const QString folderLine = downloadLogLines().value(downloadLogLines().size() - 1);
+    EXPECT_TRUE(folderLine.contains(QStringLiteral("the PC drive does not answer; 0 of 0 files fetched; PC folder %1/: the drive does not answer")
+                                        .arg(pcFolder)))
+        << folderLine.toStdString();
+
+    drive.answer();
+    ASSERT_TRUE(fixtures::DriveWorkersEnd());
+    EXPECT_TRUE(QDir(pcFolder).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "a partial file was left";
 }
 
 // The status window after a download that passed a file over, and its tip, in the session's

@@ -6,6 +6,8 @@
 // breaks off in the middle of every file, or refuses every login.
 // Stopped (killed) when the object goes; it stops by itself after a few minutes in any case.
 
+#include "fixtures/ChildEnds.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -88,6 +90,7 @@ public:
             arguments << QStringLiteral("--refuse-login");
         m_process.setProgram(python);
         m_process.setArguments(arguments);
+        fixtures::endWithThisProgram(m_process);
         m_process.start();
         if (m_process.waitForStarted(10000) && m_process.waitForReadyRead(15000))
             m_port = m_process.readLine().trimmed().toInt();

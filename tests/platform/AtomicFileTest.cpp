@@ -172,14 +172,19 @@ TEST(AtomicFile, TemporaryFilesOfEndedProcessesAreRemoved)
     ASSERT_TRUE(QDir(dir.path()).mkpath(staleFolder + QStringLiteral("/inner")));
     writePlain(dir.filePath(staleFolder + QStringLiteral("/inner/sprd1.ss2")), "x");
 
-    // The next save of the archive removes what belongs to it.
-    ASSERT_TRUE(platform::zip::zipFolder(source.path(), archive));
-    QStringList left{foreign, running, staleFolder, staleSettings, QStringLiteral("a b.qvb")};
+    // The next write of the program's own settings removes what belongs to them.
+    ASSERT_TRUE(platform::writeFileAtomic(settings, [](QIODevice& out) { return out.write("[x]\r\n") == 5; }));
+    QStringList left{foreign, running, staleArchive, staleZip, staleFolder, QStringLiteral("GName.ini")};
     left.sort();
     EXPECT_EQ(entries(dir.path()), left);
-    // The sweep at start removes the rest.
-    platform::removeStaleTemporariesIn(dir.path());
-    left = QStringList{foreign, running, QStringLiteral("a b.qvb")};
+    // The next save of a file the user asked for removes every one of them beside it.
+    ASSERT_TRUE(platform::zip::zipFolder(source.path(), archive));
+    left = QStringList{foreign, running, QStringLiteral("GName.ini"), QStringLiteral("a b.qvb")};
     left.sort();
+    EXPECT_EQ(entries(dir.path()), left);
+    // The sweep at start removes them as well.
+    for (const QString& name : {staleArchive, staleSettings})
+        writePlain(dir.filePath(name), "partial");
+    platform::removeStaleTemporariesIn(dir.path());
     EXPECT_EQ(entries(dir.path()), left);
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -179,4 +180,39 @@ TEST(ChartCompactValues, SeriesSetTogetherHoldWhatEachHoldsAlone)
     wrong.push_back({int(patterns.size()) + 1, platform::LargeVector<double>(3, 1.0), {}});
     EXPECT_THROW(together.chartGroup().setSeriesValues(std::move(wrong)), vb::Error);
     EXPECT_EQ(together.chartGroup().series(1).pointCount(), 100000);
+}
+
+// Values lent by their owner (the first of its array, set with the others at once) read as the
+// series' own: every value bit for bit, their statistics, their name. A change of the series
+// changes its values only, never the owner's array, which it no longer reads.
+TEST(ChartCompactValues, LentValuesReadAsTheSeriesOwnAndItsChangesLeaveTheOwnersAlone)
+{
+    Chart chart;
+    ChartGroup group = chart.chartGroup();
+    group.setSeriesCount(2);
+    std::vector<double> ys = repeated({45.237955396219824, -1.0 / 3.0, 1e-300, 7.5}, 100003);
+    auto owner = std::make_shared<platform::LargeVector<double>>(ys.begin(), ys.end());
+    owner->push_back(99.0); // past the values lent
+    std::vector<ChartGroup::SeriesValues> values;
+    values.push_back({1, {}, "lent", {}, 0.0, owner, ys.size()});
+    values.push_back({2, platform::LargeVector<double>(ys.begin(), ys.end()), "own"});
+    group.setSeriesValues(std::move(values));
+    Series lent = group.series(1);
+    const Series own = group.series(2);
+    expectValues(lent, ys, "lent");
+    EXPECT_EQ(lent.valuesKey(), "lent");
+    const Statistics a = lent.statistics(), b = own.statistics();
+    EXPECT_TRUE(sameBits(a.mean, b.mean));
+    EXPECT_TRUE(sameBits(a.standardDeviation, b.standardDeviation));
+    EXPECT_TRUE(sameBits(a.lowerMedian, b.lowerMedian));
+    EXPECT_TRUE(sameBits(a.maximum, b.maximum));
+
+    lent.setY(3, 2.5);
+    ys[2] = 2.5;
+    expectValues(lent, ys, "after a change");
+    EXPECT_TRUE(sameBits((*owner)[2], 1e-300));
+    lent.setPointCount(5);
+    ys.resize(5);
+    expectValues(lent, ys, "after a new count");
+    EXPECT_EQ(owner->size(), 100004u);
 }

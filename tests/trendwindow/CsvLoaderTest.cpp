@@ -232,7 +232,10 @@ TEST_F(CsvLoader, LargeFilesGiveWhatSmallOnesGive)
         int col, row;
         const char* text;
     } cells[] = {{2, 5, "-7"}, {2, 20000, "x"}, {2, 40000, "1.5"}, {4, 39999, "1.23456789012"},
-                 {1, 25000, "2000"}, {1, 24999, "0000"}, {3, 25000, "0000"}};
+                 {1, 25000, "2000"}, {1, 24999, "0000"}, {3, 25000, "0000"},
+                 // Rows of the chunk of "x" before it: read quickly (their bytes given back), then
+                 // read again in full from the file.
+                 {2, 16385, "1.5"}, {4, 19999, "3"}};
     for (const Cell& c : cells) {
         SCOPED_TRACE(testing::Message() << "column " << c.col << " row " << c.row);
         EXPECT_EQ(cell(t, c.col, c.row), S(c.text));

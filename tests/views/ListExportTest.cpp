@@ -1,14 +1,17 @@
 // The sample list's text export: the file laid out byte for byte, the skip setting, quoting,
-// the decimal-comma locale, failures that keep the old file, Cancel, and the windows that cannot
-// close while it runs.
+// the decimal-comma locale, failures that keep the old file, Cancel, and the windows that take no
+// close (nor the trend window a dropped file) while it runs.
 #include "SampleListSupport.h"
 
+#include "fixtures/CsvFiles.h"
+#include "fixtures/DropFiles.h"
 #include "platform/chart/Chart.h"
 #include "platform/codepage/CodePage.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/grid/Grid.h"
 #include "views/frmSkipSet.h"
 
+#include <cerrno>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -272,7 +275,7 @@ TEST_F(SampleListTest, FailedExportsKeepTheOldFileAndSaySo)
     platform::clearWriteFailure();
     EXPECT_EQ(read(path), QByteArray("old content"));
     ASSERT_EQ(messages.shown().size(), 2u);
-    EXPECT_EQ(messages.shown().back().text, path + QStringLiteral("\nThe file could not be saved."));
+    EXPECT_EQ(messages.shown().back().text, path + QStringLiteral("\nThe file could not be saved.\n") + qt_error_string(ENOSPC));
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no temporary left
 
@@ -288,20 +291,28 @@ TEST_F(SampleListTest, CancelStopsTheExportAndNothingClosesMeanwhile)
     ASSERT_NE(l, nullptr);
     const QString path = out.filePath(QStringLiteral("keep.csv"));
     fixtures::writeFile(path, "old content");
+    fixtures::CsvFile csv;
+    csv.columns = {{QStringLiteral("Level"), QStringLiteral("m")}};
+    csv.rows = {{QStringLiteral("1")}, {QStringLiteral("2")}};
+    const QString dropped = files.write(QStringLiteral("dropped.csv"), csv.build());
     bool listClosed = true;
     bool trendClosed = true;
+    bool trendTookDrop = true;
     bool exporting = false;
-    // Runs from the export's first turn of the event loop.
+    // Runs from the export's first turn of the event loop: the trend window is held while the
+    // progress window shows.
     QTimer::singleShot(0, l, [&] {
         exporting = l->exporting();
         listClosed = l->close();
         trendClosed = window->close();
+        trendTookDrop = fixtures::DropFiles(*window, {dropped});
         gProgressWin[kSlot - 1]->btnCancel->click();
     });
     exportTo(8, path);
     EXPECT_TRUE(exporting);
     EXPECT_FALSE(listClosed);
     EXPECT_FALSE(trendClosed);
+    EXPECT_FALSE(trendTookDrop);
     EXPECT_TRUE(l->isVisible());
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->isEnabled());

@@ -10,18 +10,24 @@
 #include "fixtures/ScopedHook.h"
 #include "platform/chart/Chart.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/files/DriveWrite.h"
 #include "platform/xlsx/Xlsx.h"
 #include "platform/zip/Zip.h"
 #include "views/ListWorkbook.h"
 
+#include <cerrno>
 #include <QJsonArray>
 #include <QPushButton>
+#include <QSemaphore>
+#include <QThread>
 #include <QJsonDocument>
 #include <QRegularExpression>
 
 #include <charconv>
 #include <cmath>
+#include <atomic>
 #include <map>
+#include <memory>
 #include <random>
 
 using namespace views_test;
@@ -221,7 +227,7 @@ TEST_F(SampleListTest, WorkbookThatCannotBeWrittenKeepsTheOldFile)
     exportTo(9, path);
     EXPECT_FALSE(QFile::exists(path));
     ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_EQ(messages.shown().back().text, path + QStringLiteral("\nThe file could not be saved."));
+    EXPECT_EQ(messages.shown().back().text, path + QStringLiteral("\nThe file could not be saved.\n") + qt_error_string(ENOENT));
 }
 
 TEST_F(SampleListTest, WorkbookChartCopiesTheTrendChartsLook)
@@ -372,6 +378,74 @@ TEST_F(SampleListTest, WorkbookIsSavedOntoAFatDrive)
     if (!cell)
         GTEST_SKIP() << "python3 with openpyxl is not installed (scripts/install-deps installs it)";
     EXPECT_EQ(*cell, QStringLiteral("21.5\n"));
+}
+
+// Cancel pressed in the workbook's last tenth, its progress at 99: once its parts are deflated,
+// as they are gathered into the workbook's file, and while a worker copies the finished workbook
+// beside its place on a FAT drive. Nothing is written: the old file stays whole, nothing is left
+// beside it, and no message comes. The worker waits at its copy until the press is taken.
+TEST_F(SampleListTest, CancelInTheWorkbooksLastTenthKeepsTheOldFile)
+{
+    load();
+    frmItiran* l = openList();
+    ASSERT_NE(l, nullptr);
+    const FatDrive drive;
+    struct Moment {
+        const char* what;
+        bool placing; // while the workbook is placed on the FAT drive, else as it is gathered
+    };
+    for (const Moment& moment : {Moment{"its parts gathered", false}, Moment{"it is placed", true}}) {
+        SCOPED_TRACE(moment.what);
+        if (moment.placing && !drive.mounted()) {
+            GTEST_SKIP() << "no FAT drive can be mounted here: " << drive.reason().toStdString();
+        }
+        const QString folder = moment.placing ? drive.root() : out.path();
+        const QString path = folder + QStringLiteral("/keep.xlsx");
+        fixtures::writeFile(path, "old content");
+        // What the hook shares with the worker, which may still be in it when the export returns.
+        struct Press {
+            std::atomic<bool> done{false};
+            QSemaphore taken;
+        };
+        const auto press = std::make_shared<Press>();
+        const auto clickCancel = [] {
+            if (frmProgress* progress = gProgressWin[kSlot - 1])
+                progress->btnCancel->click();
+        };
+        QThread* const userInterface = QThread::currentThread();
+        const fixtures::ScopedHook<&platform::setTemporaryCreatedHook> cancel([press, clickCancel, userInterface,
+                                                                                placing = moment.placing](const QString&) {
+            if (press->done)
+                return;
+            if (QThread::currentThread() == userInterface) {
+                // The file the deflated parts are gathered into, made at 99.
+                const frmProgress* progress = gProgressWin[kSlot - 1];
+                if (!placing && progress && progress->value() >= 99) {
+                    press->done = true;
+                    clickCancel();
+                }
+            } else if (placing) {
+                // The copy beside the workbook's place, made by the worker.
+                press->done = true;
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [press, clickCancel] {
+                        clickCancel();
+                        press->taken.release();
+                    },
+                    Qt::QueuedConnection);
+                press->taken.tryAcquire(1, 20000);
+            }
+        });
+        exportTo(9, path);
+        EXPECT_TRUE(press->done);
+        EXPECT_TRUE(QTest::qWaitFor([] { return platform::driveWritesUnderway() == 0; }, 20000));
+        EXPECT_EQ(read(path), QByteArray("old content"));
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(u' ').toStdString(),
+                  "keep.xlsx");
+        EXPECT_TRUE(messages.shown().empty());
+        EXPECT_FALSE(l->exporting());
+    }
 }
 
 // A channel shown in the exponent form of one decimal (chosen in the channel settings): its cells

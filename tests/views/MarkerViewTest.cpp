@@ -46,6 +46,7 @@
 #include "trendwindow/frmScrollTime.h"
 #include "trendwindow/graph/Overlays.h"
 
+#include <cerrno>
 #include <QAction>
 #include <QPointer>
 #include <QApplication>
@@ -689,7 +690,7 @@ TEST_F(MarkerView, ExportFailuresLeaveNoFileOrTheOldOne)
     const QStringList lines = exportTo(S("old.csv"));
     platform::clearWriteFailure();
     EXPECT_EQ(lines, QStringList{S("old")});
-    EXPECT_EQ(lastMessage(), path + S("\n") + T(562));
+    EXPECT_EQ(lastMessage(), path + S("\n") + T(562) + S("\n") + qt_error_string(ENOSPC));
     EXPECT_TRUE(opened.isEmpty());
     // Written again, the old file is replaced.
     EXPECT_EQ(exportTo(S("old.csv")).value(1), T(77) + S(",,,") + T(179) + QString(10, u','));

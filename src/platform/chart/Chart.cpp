@@ -849,12 +849,15 @@ void ChartGroup::setSeriesValues(std::vector<SeriesValues>&& values, double firs
     // The memory the series keep is taken here, not by the threads that fill it.
     std::vector<LargeVector<std::int32_t>> codes(values.size());
     for (size_t i = 0; i < values.size(); ++i) {
-        if (values[i].codeScale == 0.0)
+        if (values[i].codeScale == 0.0 && !values[i].lent)
             codes[i].reserve(values[i].ys.size());
     }
     platform::parallelFor(int(values.size()), [&](int i) {
         SeriesValues& v = values[size_t(i)];
-        if (v.codeScale != 0.0) {
+        if (v.lent) {
+            data[size_t(i)]->assignLent(std::move(v.lent), v.lentCount, firstX, xStep);
+            data[size_t(i)]->setValuesKey(std::move(v.valuesKey));
+        } else if (v.codeScale != 0.0) {
             data[size_t(i)]->assignCodes(std::move(v.codes), v.codeScale, firstX, xStep);
             data[size_t(i)]->setValuesKey(std::move(v.valuesKey));
         } else {

@@ -483,13 +483,17 @@ public:
     // for an index beyond the count, before any series changes.
     // With a code scale the values are given in the chart's own compact form instead
     // (platform/chart/DecimalCodes.h): value i is codes[i] / codeScale, the hole code a point
-    // without a value; ys is then not read.
+    // without a value; ys is then not read. With `lent` the values are the first lentCount of an
+    // array its owner lends and does not change while lent (held once for both; the series copies
+    // them before it changes them); ys is then not read either.
     struct SeriesValues {
         int index = 0;
         LargeVector<double> ys;
         std::string valuesKey;
         LargeVector<std::int32_t> codes = {};
         double codeScale = 0.0;
+        std::shared_ptr<const LargeVector<double>> lent = {};
+        size_t lentCount = 0;
     };
     void setSeriesValues(std::vector<SeriesValues>&& values, double firstX = 0.0, double xStep = 1.0);
 

@@ -44,6 +44,7 @@ namespace detail {
 void SeriesData::resize(int n)
 {
     unpack();
+    own();
     if (n == 0) {
         LargeVector<double>().swap(m_y);
         std::vector<double>().swap(m_x);
@@ -116,10 +117,10 @@ void SeriesData::setX(int i, double v)
 
 void SeriesData::pack(LargeVector<std::int32_t>&& room)
 {
-    if (m_scale != 0.0 || m_y.empty())
+    if (m_scale != 0.0 || yCount() == 0)
         return;
-    const size_t n = m_y.size();
-    const double* v = m_y.data();
+    const size_t n = yCount();
+    const double* v = yValues();
     // Pieces side by side, each coded under the scale its values need; pieces that needed a
     // smaller scale than the largest are coded again under that one.
     constexpr size_t kPiece = size_t(1) << 18;
@@ -148,6 +149,17 @@ void SeriesData::pack(LargeVector<std::int32_t>&& room)
     m_codes = std::move(codes);
     m_scale = kCodeScales[s];
     LargeVector<double>().swap(m_y);
+    m_lent.reset();
+}
+
+void SeriesData::own()
+{
+    if (!m_lent)
+        return;
+    LargeVector<double> values(m_lent->data(), m_lent->data() + m_lentCount);
+    m_y = std::move(values);
+    m_lent.reset();
+    m_lentCount = 0;
 }
 
 void SeriesData::unpack(size_t room)
@@ -172,7 +184,7 @@ void SeriesData::unpack(size_t room)
 bool SeriesData::rangeOf(int i, int n, double& lo, double& hi) const
 {
     if (m_scale == 0.0)
-        return valueRange(m_y.data() + i, n, lo, hi);
+        return valueRange(yValues() + i, n, lo, hi);
     // Division by the positive scale keeps the order: the extremes of the codes give them.
     const std::int32_t* c = m_codes.data() + i;
     std::int32_t a = c[0], b = c[0];
@@ -267,6 +279,7 @@ void SeriesData::setY(int i, double v)
         m_codes[size_t(i)] = code;
     else {
         unpack();
+        own();
         m_y[size_t(i)] = v;
     }
     valuesChanged();
@@ -281,6 +294,7 @@ void SeriesData::assign(LargeVector<double>&& ys, double x0, double dx, LargeVec
 {
     LargeVector<std::int32_t>().swap(m_codes);
     m_scale = 0.0;
+    m_lent.reset();
     m_y = std::move(ys);
     pack(std::move(codeRoom));
     std::vector<double>().swap(m_x);
@@ -293,6 +307,7 @@ void SeriesData::assign(LargeVector<double>&& ys, double x0, double dx, LargeVec
 void SeriesData::assignCodes(LargeVector<std::int32_t>&& codes, double scale, double x0, double dx)
 {
     LargeVector<double>().swap(m_y);
+    m_lent.reset();
     m_codes = std::move(codes);
     m_scale = scale;
     std::vector<double>().swap(m_x);
@@ -306,6 +321,7 @@ void SeriesData::assign(std::span<const double> xs, std::span<const double> ys)
 {
     LargeVector<std::int32_t>().swap(m_codes);
     m_scale = 0.0;
+    m_lent.reset();
     LargeVector<double>(ys.begin(), ys.end()).swap(m_y);
     pack();
     std::vector<double>(xs.begin(), xs.end()).swap(m_x);
@@ -317,9 +333,24 @@ void SeriesData::assign(std::span<const double> xs, std::span<const double> ys)
     compact();
 }
 
+void SeriesData::assignLent(std::shared_ptr<const LargeVector<double>> ys, size_t count, double x0, double dx)
+{
+    LargeVector<std::int32_t>().swap(m_codes);
+    m_scale = 0.0;
+    LargeVector<double>().swap(m_y);
+    m_lentCount = ys ? std::min(count, ys->size()) : 0;
+    m_lent = m_lentCount > 0 ? std::move(ys) : nullptr;
+    std::vector<double>().swap(m_x);
+    m_x0 = x0;
+    m_dx = dx;
+    valuesChanged();
+    m_ascending = -1;
+}
+
 LargeVector<double> SeriesData::take(size_t room)
 {
     unpack(room);
+    own();
     LargeVector<double> values = std::move(m_y);
     values.reserve(room);
     m_y = LargeVector<double>();
@@ -339,8 +370,8 @@ bool SeriesData::sameValues(const SeriesData& other) const
         return m_codes.size() == other.m_codes.size() &&
                (m_codes.empty() || std::memcmp(m_codes.data(), other.m_codes.data(), m_codes.size() * sizeof(std::int32_t)) == 0);
     if (m_scale == 0.0 && other.m_scale == 0.0)
-        return m_y.size() == other.m_y.size() &&
-               (m_y.empty() || std::memcmp(m_y.data(), other.m_y.data(), m_y.size() * sizeof(double)) == 0);
+        return yCount() == other.yCount() &&
+               (yCount() == 0 || std::memcmp(yValues(), other.yValues(), yCount() * sizeof(double)) == 0);
     for (int i = 0; i < n; ++i) {
         const double a = y(i), b = other.y(i);
         if (std::memcmp(&a, &b, sizeof a) != 0)
@@ -576,7 +607,7 @@ std::int64_t SeriesData::bytes() const
     std::int64_t summary = 0;
     for (const auto& level : m_summary)
         summary += std::int64_t(level.capacity() * sizeof(BlockRange));
-    return std::int64_t((m_y.capacity() + m_x.capacity()) * sizeof(double) +
+    return std::int64_t((m_y.capacity() + m_lentCount + m_x.capacity()) * sizeof(double) +
                         (m_codes.capacity() + m_keptCodes.capacity()) * sizeof(std::int32_t)) +
            summary;
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <memory>
 #include <span>
 #include <optional>
 #include <string>
@@ -24,17 +25,19 @@ namespace platform::chart::detail {
 // Y values that are all decimal numbers of a few places (recorder values: a code and its
 // decimals) are kept as 32-bit codes with one power of ten, 4 bytes a point: each code divided
 // by the power gives back exactly the double that was stored (a correctly rounded division of
-// two exact numbers), so what is drawn and read back does not change. Other values stay doubles.
+// two exact numbers), so what is drawn and read back does not change. Other values stay doubles,
+// the series' own or lent by their owner (assignLent: the data table's numbers of a channel, held
+// once for both; the series copies them before it changes them).
 class SeriesData {
 public:
-    int count() const { return int(m_scale != 0.0 ? m_codes.size() : m_y.size()); }
+    int count() const { return int(m_scale != 0.0 ? m_codes.size() : yCount()); }
     double x(int i) const { return m_x.empty() ? m_x0 + double(i) * m_dx : m_x[size_t(i)]; }
-    double y(int i) const { return m_scale != 0.0 ? decode(m_codes[size_t(i)]) : m_y[size_t(i)]; }
+    double y(int i) const { return m_scale != 0.0 ? decode(m_codes[size_t(i)]) : yValues()[size_t(i)]; }
     bool hasXRule() const { return m_x.empty(); }
     // True while the values are kept as codes (see above).
     bool packed() const { return m_scale != 0.0; }
     // The values as one array of doubles; nullptr while packed.
-    const double* yData() const { return m_scale != 0.0 ? nullptr : m_y.data(); }
+    const double* yData() const { return m_scale != 0.0 ? nullptr : yValues(); }
     double x0() const { return m_x0; }
     double dx() const { return m_dx; }
 
@@ -48,6 +51,10 @@ public:
     void assign(std::span<const double> xs, std::span<const double> ys);
     // Values already in the compact form: value i is codes[i] / scale (see DecimalCodes.h).
     void assignCodes(LargeVector<std::int32_t>&& codes, double scale, double x0, double dx);
+    // The first `count` values of an array that its owner lends (and does not change while lent).
+    void assignLent(std::shared_ptr<const LargeVector<double>> ys, size_t count, double x0, double dx);
+    // Whether the values are lent (assignLent) and not changed since.
+    bool lent() const { return m_lent != nullptr; }
     // Gives the Y values away and is left empty, its X spacing forgotten; the array has room for
     // at least `room` values (the caller grows it without moving them).
     LargeVector<double> take(size_t room = 0);
@@ -113,12 +120,18 @@ private:
     // Keeps the doubles as codes when every value allows it; unpack() turns them back.
     void pack(LargeVector<std::int32_t>&& room = {});
     void unpack(size_t room = 0);
+    // Lent values become the series' own.
+    void own();
+    const double* yValues() const { return m_lent ? m_lent->data() : m_y.data(); }
+    size_t yCount() const { return m_lent ? m_lentCount : m_y.size(); }
     // Smallest and largest of the values i..i+n-1 (n >= 1); false when one may be a hole.
     bool rangeOf(int i, int n, double& lo, double& hi) const;
     static constexpr std::int32_t kHoleCode = chart::kHoleCode;
     double decode(std::int32_t code) const { return code == kHoleCode ? kHole : double(code) / m_scale; }
 
-    LargeVector<double> m_y;            // the values, unless packed
+    LargeVector<double> m_y;            // the values, unless packed or lent
+    std::shared_ptr<const LargeVector<double>> m_lent; // the values while lent: the first m_lentCount
+    size_t m_lentCount = 0;
     LargeVector<std::int32_t> m_codes;  // the values while packed
     double m_scale = 0.0;               // their power of ten, 0 while not packed
     std::vector<double> m_x; // empty while the rule holds

@@ -52,6 +52,12 @@ TemporaryCreatedHook& temporaryCreatedHook()
     return hook;
 }
 
+RenameAskedHook& renameAskedHook()
+{
+    static RenameAskedHook hook;
+    return hook;
+}
+
 FolderNameRulesHook& rulesHook()
 {
     static FolderNameRulesHook hook;
@@ -65,6 +71,7 @@ struct detail::WriteSeams {
     std::optional<InjectedFailure> failure;
     TemporaryCreatedHook created;
     FolderNameRulesHook rules;
+    RenameAskedHook renameAsked;
 };
 
 namespace {
@@ -86,6 +93,11 @@ const FolderNameRulesHook& rulesHookInForce()
     return tSeams ? tSeams->rules : rulesHook();
 }
 
+const RenameAskedHook& renameAskedHookInForce()
+{
+    return tSeams ? tSeams->renameAsked : renameAskedHook();
+}
+
 // An injected failure looks like a full disk to the caller, a refused mode like a failing disk,
 // unless the test names the error.
 bool injected(WriteStep step)
@@ -103,7 +115,10 @@ thread_local WriteFailure tLastFailure;
 bool failed(const QString& path, int error)
 {
     const int cause = error ? error : EIO;
-    tLastFailure = {path, qt_error_string(cause), cause};
+    tLastFailure = WriteFailure{};
+    tLastFailure.path = path;
+    tLastFailure.reason = qt_error_string(cause);
+    tLastFailure.error = cause;
     return false;
 }
 
@@ -458,16 +473,18 @@ void clearLastWriteFailure()
     tLastFailure = {};
 }
 
-void noteWriteFailure(const QString& path, int error)
+void noteWriteFailure(const QString& path, int error, const QString& madeIn)
 {
     failed(path, error);
+    tLastFailure.madeIn = madeIn;
 }
 
 namespace detail {
 
 std::shared_ptr<const WriteSeams> takeWriteSeams()
 {
-    return std::make_shared<const WriteSeams>(WriteSeams{failureInForce(), createdHookInForce(), rulesHookInForce()});
+    return std::make_shared<const WriteSeams>(
+        WriteSeams{failureInForce(), createdHookInForce(), rulesHookInForce(), renameAskedHookInForce()});
 }
 
 WriteSeamsInForce::WriteSeamsInForce(std::shared_ptr<const WriteSeams> seams) : m_seams(std::move(seams)), m_before(tSeams)
@@ -485,10 +502,17 @@ bool injectedFailure(WriteStep step)
     return injected(step);
 }
 
-void noteFailure(const QString& path, int error, bool notAnswering)
+void noteFailure(const QString& path, int error, bool notAnswering, bool renameAsked)
 {
     failed(path, error);
     tLastFailure.notAnswering = notAnswering;
+    tLastFailure.renameAsked = renameAsked;
+}
+
+void tellRenameAsked(const QString& path)
+{
+    if (const RenameAskedHook& hook = renameAskedHookInForce())
+        hook(path);
 }
 
 } // namespace detail
@@ -501,6 +525,11 @@ void injectWriteFailure(WriteStep step, int error)
 void setTemporaryCreatedHook(TemporaryCreatedHook hook)
 {
     temporaryCreatedHook() = std::move(hook);
+}
+
+void setRenameAskedHook(RenameAskedHook hook)
+{
+    renameAskedHook() = std::move(hook);
 }
 
 void clearWriteFailure()

@@ -94,13 +94,21 @@ struct WriteFailure {
     QString reason;
     int error = 0; // the errno value
     bool notAnswering = false; // the file's drive gave no answer (platform/files/DriveWrite.h)
+    // The drive stopped answering only after the complete file had gone to it and its rename over
+    // the old file had been asked for: the old file stays until the drive answers, and the new one
+    // then takes its place (notAnswering is set too).
+    bool renameAsked = false;
+    // Where the failure was met when it was not at the file's place: the folder the file was being
+    // made in (the program's work folder), for the message to name with the cause.
+    QString madeIn;
 };
 WriteFailure lastWriteFailure();
 // Forgets the last failure (a caller about to run several writes).
 void clearLastWriteFailure();
-// Keeps a write the caller refused itself (content its readers would refuse) as the last failure:
-// the file it was to write and the system's text for `error` (an errno value).
-void noteWriteFailure(const QString& path, int error);
+// Keeps a write the caller refused itself (content its readers would refuse), or one that failed
+// in the folder the file was being made in (`madeIn`), as the last failure: the file it was to
+// write and the system's text for `error` (an errno value).
+void noteWriteFailure(const QString& path, int error, const QString& madeIn = {});
 
 // The steps of an atomic write, for the test seam.
 enum class WriteStep { Create, Mode, Write, Flush, Sync, Rename };
@@ -114,5 +122,10 @@ void clearWriteFailure();
 // as soon as it is made (before anything goes into it), until an empty hook is set.
 using TemporaryCreatedHook = std::function<void(const QString& temporary)>;
 void setTemporaryCreatedHook(TemporaryCreatedHook hook);
+// Test seam: `hook` is called with the target of every file put in place on a worker
+// (platform/files/DriveWrite.h) right after its rename has been asked for, before the rename is
+// made, on the worker's thread, until an empty hook is set.
+using RenameAskedHook = std::function<void(const QString& path)>;
+void setRenameAskedHook(RenameAskedHook hook);
 
 } // namespace platform

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QPointer>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
@@ -15,10 +16,13 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -34,14 +38,49 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds kTurn{20};
 // The bytes of one system call of the worker: each one done is a step that answered.
 constexpr qint64 kStepBytes = qint64(1) << 20;
+// A stream hands its bytes to the worker in pieces of this size; beyond kHandOverBytes waiting
+// for the worker, a write of the caller waits.
+constexpr qint64 kPieceBytes = qint64(1) << 20;
+constexpr qint64 kHandOverBytes = qint64(4) << 20;
 
 std::atomic<int> gUnderway{0};
+
+// The saves running on the user-interface thread, and what waits for their end.
+struct Saves {
+    int running = 0;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> waiting;
+};
+
+Saves& saves()
+{
+    static Saves s;
+    return s;
+}
+
+bool onUserInterfaceThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+void runWhenNoSaveRuns()
+{
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> waiting = std::exchange(saves().waiting, {});
+    for (auto& [context, then] : waiting) {
+        if (context)
+            QMetaObject::invokeMethod(context.data(), std::move(then), Qt::QueuedConnection);
+    }
+}
 
 QString& stagingSetting()
 {
     static QString folder;
     return folder;
 }
+
+} // namespace
+
+namespace detail {
 
 // One write, shared by the worker and the caller that waits for it.
 struct Placing {
@@ -56,6 +95,12 @@ struct Placing {
     std::atomic<bool> givenUp{false}; // the caller gave up: nothing goes into place any more
     std::atomic<Clock::rep> lastStep{0};
     std::atomic<qint64> done{0};
+    // A stream's pieces the worker has not taken yet and their bytes; whether the caller wrote
+    // its last piece; whether the worker waits for the next one.
+    std::deque<QByteArray> pieces;
+    qint64 waitingBytes = 0;
+    bool lastPiece = false;
+    bool idle = false;
 
     void stepped() { lastStep = Clock::now().time_since_epoch().count(); }
     void begin()
@@ -79,15 +124,61 @@ struct Placing {
     }
     // Whether the file may go into place: not once the caller gave up. From a yes on the caller
     // can no longer give up before the worker ends.
-    bool mayPlace()
+    bool mayPlace(const QString& path)
     {
-        const std::lock_guard lock(mutex);
-        if (givenUp)
-            return false;
-        renaming = true;
+        {
+            const std::lock_guard lock(mutex);
+            if (givenUp)
+                return false;
+            renaming = true;
+        }
+        detail::tellRenameAsked(path);
         return true;
     }
+    // The caller gives up: the worker stops at its next step, or as soon as the drive answers.
+    void giveUp()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            givenUp = true;
+        }
+        changed.notify_all();
+    }
 };
+
+} // namespace detail
+
+namespace {
+
+using detail::Placing;
+
+// The worker's side of a stream: writes the pieces into the file as the caller hands them over,
+// until the last one; false when a write fails or the caller gave up.
+bool takePieces(Placing& placing, QIODevice& file)
+{
+    for (;;) {
+        QByteArray piece;
+        {
+            std::unique_lock lock(placing.mutex);
+            placing.idle = true;
+            placing.changed.wait(lock, [&placing] { return placing.givenUp || !placing.pieces.empty() || placing.lastPiece; });
+            placing.idle = false;
+            if (placing.givenUp) {
+                errno = ECANCELED;
+                return false;
+            }
+            if (placing.pieces.empty())
+                return true;
+            piece = std::move(placing.pieces.front());
+            placing.pieces.pop_front();
+            placing.waitingBytes -= piece.size();
+        }
+        placing.changed.notify_all();
+        placing.stepped();
+        if (file.write(piece) != piece.size())
+            return false;
+    }
+}
 
 // The temporary file on the target's drive, written through plain system calls a piece at a time;
 // each piece done is a step, and the caller's giving up stops the writing.
@@ -145,7 +236,7 @@ void syncFolderOf(const QString& path)
 // synced and renamed over it; the temporary file removed on any failure or when the caller gave up.
 void placeBeside(Placing& placing, const QString& path, const DriveFill& fill)
 {
-    removeStaleTemporaries(path);
+    removeStaleTemporariesIn(QFileInfo(path).absolutePath());
     placing.stepped();
     if (placing.givenUp)
         return placing.end(false, ECANCELED);
@@ -176,7 +267,7 @@ void placeBeside(Placing& placing, const QString& path, const DriveFill& fill)
     }
     if (!error) {
         errno = 0;
-        if (!placing.mayPlace())
+        if (!placing.mayPlace(path))
             error = ECANCELED;
         else if (detail::injectedFailure(WriteStep::Rename) ||
                  std::rename(tempName.constData(), QFile::encodeName(path).constData()) != 0)
@@ -213,7 +304,7 @@ void placeStaged(Placing& placing, const QString& staged, const QString& path)
         if (::fsync(in) != 0 || detail::injectedFailure(WriteStep::Sync))
             error = errnoOr(EIO);
         placing.stepped();
-        if (!error && !placing.mayPlace())
+        if (!error && !placing.mayPlace(path))
             error = ECANCELED;
         else if (!error && (detail::injectedFailure(WriteStep::Rename) ||
                             std::rename(stagedName.constData(), QFile::encodeName(path).constData()) != 0))
@@ -231,6 +322,8 @@ void placeStaged(Placing& placing, const QString& staged, const QString& path)
         const std::lock_guard lock(placing.mutex);
         placing.renaming = false;
     }
+    // The copy reads the open file: the staging file goes from the work folder at once.
+    ::unlink(stagedName.constData());
     placeBeside(placing, path, [in, &placing](QIODevice& out) {
         QByteArray chunk(kStepBytes, Qt::Uninitialized);
         for (;;) {
@@ -247,15 +340,14 @@ void placeStaged(Placing& placing, const QString& staged, const QString& path)
         }
     });
     ::close(in);
-    ::unlink(stagedName.constData());
 }
 
 // What the worker does once it has begun.
 using Work = std::function<void(Placing&)>;
 
-// Runs `work` on a worker thread and waits for it as `wait` says; the caller's last write failure
-// tells why it failed.
-bool runOnWorker(const QString& path, Work work, const DriveWait& wait, qint64 size)
+// Starts `work` on a worker thread of its own; null (the caller's last failure says why) when no
+// thread can be started.
+std::shared_ptr<Placing> startWorker(const QString& path, Work work)
 {
     auto placing = std::make_shared<Placing>();
     ++gUnderway;
@@ -273,14 +365,28 @@ bool runOnWorker(const QString& path, Work work, const DriveWait& wait, qint64 s
     } catch (const std::system_error&) {
         --gUnderway;
         detail::noteFailure(path, EAGAIN);
-        return false;
+        return nullptr;
     }
+    return placing;
+}
+
+// How a wait of the caller for its worker ended.
+enum class Waited { Ready, Ended, GaveUp };
+
+// Waits for the worker until it has ended or `ready` (asked under the lock) holds, running the
+// caller's turns as `wait` says, with `size` the bytes the worker writes (negative when not
+// known). A step that takes longer than the bound (the thread's start: up to its own limit) has
+// the drive asked; a drive that answers is waited on further, one that gives no answer gives the
+// wait up, as does a turn that says stop before the rename was asked for: the caller's last
+// failure then says why.
+Waited awaitWorker(Placing& placing, const QString& path, const DriveWait& wait, qint64 size,
+                   const std::function<bool()>& ready = {})
+{
     const QString folder = QFileInfo(path).absolutePath();
-    const QCoreApplication* app = QCoreApplication::instance();
-    const bool userInterface = app && QThread::currentThread() == app->thread();
+    const bool userInterface = onUserInterfaceThread();
     const auto turn = [&wait, userInterface, size, &placing] {
         if (wait.turn) {
-            const qint64 done = placing->done;
+            const qint64 done = placing.done;
             return wait.turn(size > 0 ? std::min(1.0, double(done) / double(size)) : -1.0);
         }
         if (userInterface)
@@ -288,13 +394,12 @@ bool runOnWorker(const QString& path, Work work, const DriveWait& wait, qint64 s
         return true;
     };
     std::unique_ptr<DriveQuestion> question;
-    std::unique_lock lock(placing->mutex);
-    while (!placing->changed.wait_for(lock, kTurn, [&placing] { return placing->ended; })) {
-        const bool began = placing->began;
+    std::unique_lock lock(placing.mutex);
+    const auto settled = [&placing, &ready] { return placing.ended || (ready && ready()); };
+    while (!placing.changed.wait_for(lock, kTurn, settled)) {
+        const bool began = placing.began;
         lock.unlock();
-        // A step that takes longer than the bound (the thread's start: up to its own limit) has
-        // the drive asked; a drive that answers is waited on further.
-        const Clock::time_point last = began ? Clock::time_point(Clock::duration(placing->lastStep.load())) : placing->started;
+        const Clock::time_point last = began ? Clock::time_point(Clock::duration(placing.lastStep.load())) : placing.started;
         const Clock::duration limit = began ? Clock::duration(wait.bound) : Clock::duration(kThreadStartLimit);
         bool silent = false;
         if (Clock::now() - last < limit) {
@@ -302,30 +407,50 @@ bool runOnWorker(const QString& path, Work work, const DriveWait& wait, qint64 s
         } else if (!question) {
             question = std::make_unique<DriveQuestion>(folder);
         } else if (const DriveQuestion::State state = question->state(wait.bound); state == DriveQuestion::State::Answered) {
-            placing->stepped();
+            placing.stepped();
             question.reset();
         } else {
             silent = state == DriveQuestion::State::NotAnswering;
         }
         const bool goOn = silent || turn();
         lock.lock();
-        if (placing->ended)
+        if (settled())
             break;
         // Once the rename is asked for, a Cancel waits for its end; a drive that gives no answer
-        // fails the write all the same.
-        if (silent || (!goOn && !placing->renaming)) {
-            placing->givenUp = true;
+        // fails the wait all the same, and the file then goes into place once it answers.
+        if (silent || (!goOn && !placing.renaming)) {
+            const bool renameAsked = placing.renaming;
+            placing.givenUp = true;
             lock.unlock();
-            detail::noteFailure(path, silent ? ETIMEDOUT : ECANCELED, silent);
-            return false;
+            placing.changed.notify_all();
+            detail::noteFailure(path, silent ? ETIMEDOUT : ECANCELED, silent, silent && renameAsked);
+            return Waited::GaveUp;
         }
     }
-    const bool placed = placing->placed;
-    const int error = placing->error;
+    return placing.ended ? Waited::Ended : Waited::Ready;
+}
+
+// Whether the worker that has ended put the file in place; the caller's last failure says why not.
+bool placedBy(Placing& placing, const QString& path)
+{
+    std::unique_lock lock(placing.mutex);
+    const bool placed = placing.placed;
+    const int error = placing.error;
     lock.unlock();
     if (!placed)
         detail::noteFailure(path, error);
     return placed;
+}
+
+// Runs `work` on a worker thread and waits for it as `wait` says; the caller's last write failure
+// tells why it failed.
+bool runOnWorker(const QString& path, Work work, const DriveWait& wait, qint64 size)
+{
+    const SaveUnderway save;
+    const std::shared_ptr<Placing> placing = startWorker(path, std::move(work));
+    if (!placing)
+        return false;
+    return awaitWorker(*placing, path, wait, size) == Waited::Ended && placedBy(*placing, path);
 }
 
 } // namespace
@@ -351,28 +476,143 @@ bool placeStagedFileOnDrive(const QString& staged, const QString& path, const Dr
                        QFileInfo(staged).size());
 }
 
+struct DriveStream::State {
+    QString path;
+    DriveWait wait;
+    SaveUnderway save;
+    std::shared_ptr<Placing> placing;
+    QByteArray piece;   // the bytes not yet handed over
+    qint64 handed = 0;  // the bytes handed over
+    bool failed = false;
+    bool finished = false;
+
+    // Hands the piece to the worker, waiting for room first; false (the stream failed, the
+    // caller's last failure says why) when the worker failed or the wait gave up.
+    bool handOver()
+    {
+        Placing& p = *placing;
+        const auto room = [&p, this] { return p.waitingBytes == 0 || p.waitingBytes + piece.size() <= kHandOverBytes; };
+        bool roomNow = false;
+        {
+            const std::lock_guard lock(p.mutex);
+            roomNow = p.ended || room();
+        }
+        if (!roomNow && awaitWorker(p, path, wait, -1, room) == Waited::GaveUp)
+            return fail();
+        bool ended = false;
+        {
+            const std::lock_guard lock(p.mutex);
+            ended = p.ended;
+            if (!ended) {
+                // The worker's step begins now, not when it last wrote.
+                if (p.idle)
+                    p.stepped();
+                p.waitingBytes += piece.size();
+                handed += piece.size();
+                p.pieces.push_back(std::exchange(piece, QByteArray()));
+            }
+        }
+        p.changed.notify_all();
+        // A worker that ended before the last piece has failed.
+        if (ended) {
+            placedBy(p, path);
+            return fail();
+        }
+        return true;
+    }
+    bool fail()
+    {
+        failed = true;
+        if (placing)
+            placing->giveUp();
+        return false;
+    }
+};
+
+DriveStream::DriveStream(const QString& path, DriveWait wait) : d(std::make_unique<State>())
+{
+    d->path = path;
+    d->wait = std::move(wait);
+    d->placing = startWorker(path, [path](Placing& placing) {
+        placeBeside(placing, path, [&placing](QIODevice& file) { return takePieces(placing, file); });
+    });
+    d->failed = !d->placing;
+    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+DriveStream::~DriveStream()
+{
+    if (!d->finished)
+        giveUp();
+}
+
+qint64 DriveStream::readData(char*, qint64)
+{
+    return -1;
+}
+
+qint64 DriveStream::writeData(const char* data, qint64 size)
+{
+    if (d->failed || d->finished)
+        return -1;
+    for (qint64 written = 0; written < size;) {
+        const qint64 n = std::min(size - written, kPieceBytes - qint64(d->piece.size()));
+        d->piece.append(data + written, qsizetype(n));
+        written += n;
+        if (d->piece.size() >= kPieceBytes && !d->handOver())
+            return -1;
+    }
+    return size;
+}
+
+void DriveStream::setWait(DriveWait wait)
+{
+    d->wait = std::move(wait);
+}
+
+bool DriveStream::finish()
+{
+    if (d->finished)
+        return !d->failed;
+    d->finished = true;
+    close();
+    if (d->failed || (!d->piece.isEmpty() && !d->handOver()))
+        return d->fail();
+    Placing& p = *d->placing;
+    {
+        const std::lock_guard lock(p.mutex);
+        p.lastPiece = true;
+        if (p.idle)
+            p.stepped();
+    }
+    p.changed.notify_all();
+    if (awaitWorker(p, d->path, d->wait, d->handed) != Waited::Ended || !placedBy(p, d->path))
+        return d->fail();
+    return true;
+}
+
+void DriveStream::giveUp()
+{
+    d->finished = true;
+    d->fail();
+    close();
+}
+
+bool DriveStream::failed() const
+{
+    return d->failed;
+}
+
 bool writeFileOnDrive(const QString& path, const std::function<bool(QIODevice&)>& write, const DriveWait& wait)
 {
-    errno = 0;
-    const QString staged = createStagingFile(path);
-    if (staged.isEmpty()) {
-        detail::noteFailure(stagingFolder(), errnoOr(EIO));
-        return false;
-    }
-    QFile file(staged);
-    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    errno = 0;
-    ok = ok && write(file) && !detail::injectedFailure(WriteStep::Write) && file.error() == QFileDevice::NoError;
-    ok = ok && file.flush() && !detail::injectedFailure(WriteStep::Flush);
-    const int error = errnoOr(EIO);
-    file.close();
-    ok = ok && file.error() == QFileDevice::NoError;
-    if (!ok) {
-        QFile::remove(staged);
-        detail::noteFailure(staged, error);
-        return false;
-    }
-    return placeStagedFileOnDrive(staged, path, wait);
+    DriveStream stream(path, wait);
+    if (write(stream))
+        return stream.finish();
+    // Content that stopped by itself (a turn of its own said stop) is given up as cancelled.
+    if (!stream.failed())
+        detail::noteFailure(path, ECANCELED);
+    stream.giveUp();
+    return false;
 }
 
 void setStagingFolder(const QString& folder)
@@ -389,6 +629,30 @@ QString stagingFolder()
 int driveWritesUnderway()
 {
     return gUnderway;
+}
+
+SaveUnderway::SaveUnderway() : m_counts(onUserInterfaceThread())
+{
+    if (m_counts)
+        ++saves().running;
+}
+
+SaveUnderway::~SaveUnderway()
+{
+    if (m_counts && --saves().running == 0)
+        runWhenNoSaveRuns();
+}
+
+int savesUnderway()
+{
+    return saves().running;
+}
+
+void whenNoSaveRuns(QObject* context, std::function<void()> then)
+{
+    saves().waiting.emplace_back(context, std::move(then));
+    if (saves().running == 0)
+        runWhenNoSaveRuns();
 }
 
 } // namespace platform

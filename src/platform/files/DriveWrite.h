@@ -13,27 +13,33 @@
 // (lastWriteFailure().notAnswering), the old file whole. The worker owns what it uses (its copy of
 // the content, or its staging file) and goes on alone until the drive answers: it then removes its
 // temporary file and never renames it into place once the caller has given up (it asks a flag
-// under a lock right before the rename; a caller that finds the rename begun says the drive does
-// not answer all the same, and either file stands whole there afterwards).
+// under a lock right before the rename). A drive that stops answering after the rename has been
+// asked for fails the wait all the same, with lastWriteFailure().renameAsked: the new file then
+// takes its place once the drive answers, and the caller says so.
 //
-// Content made on the caller's thread is first written to a staging file on a local disk (the
-// program's work folder, else the system's temporary folder: stagingFolder()); the worker renames
-// it into place where the target is on the same drive, else copies it into a temporary file beside
-// the target and renames that.
+// Content made on the caller's thread as it goes (a text export, a PDF) goes to the worker through
+// a bounded hand-over (DriveStream): the worker writes it beside the target as it comes, and a
+// write of the caller that finds the hand-over full waits for the worker as above. Nothing of it
+// goes to the program's work folder, so a full work folder fails no such save.
 //
-// Failures: false, with lastWriteFailure() of the caller's thread naming the file and the cause
-// (the system's reason; notAnswering for a drive that gave no answer; ECANCELED when a turn asked
-// to stop), the old file left as it was and no temporary file of ours left beside it.
+// Before it writes, the worker removes every temporary file and folder of ours beside the target
+// whose process no longer runs (what a program that ended during a save left there).
+//
+// Failures: false, with lastWriteFailure() of the caller's thread naming the user's file and the
+// cause (the system's reason; notAnswering for a drive that gave no answer; ECANCELED when a turn
+// asked to stop), the old file left as it was and no temporary file of ours left beside it.
 
 #include "platform/files/Drives.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
-class QIODevice;
+class QObject;
 
 namespace platform {
 
@@ -60,9 +66,43 @@ bool placeFileOnDrive(const QString& path, DriveFill fill, const DriveWait& wait
 // The same for content at hand (the worker holds its own reference to the bytes).
 bool placeBytesOnDrive(const QString& path, const QByteArray& bytes, const DriveWait& wait = {});
 
-// Writes the content on the caller's thread through `write` into a staging file (write may run
-// the caller's turns itself), then puts it in place as placeStagedFileOnDrive. A failure of the
-// staging file names that file.
+// A file whose content the caller's thread writes as it makes it, put in place on the worker: the
+// bytes go to the worker through a bounded hand-over and are written beside `path` as they come;
+// a write that finds the hand-over full waits for the worker as `wait` says (the drive's bound
+// applying). A write fails (-1) once the stream has failed: the worker's write failed, the drive
+// gave no answer or a turn asked to stop (lastWriteFailure() tells which). finish() puts the file
+// in place; a stream that goes unfinished, or is given up, leaves the old file and nothing of its
+// own beside it.
+class DriveStream : public QIODevice {
+public:
+    explicit DriveStream(const QString& path, DriveWait wait = {});
+    ~DriveStream() override;
+    DriveStream(const DriveStream&) = delete;
+    DriveStream& operator=(const DriveStream&) = delete;
+
+    // How the caller waits from now on.
+    void setWait(DriveWait wait);
+    // Waits for the worker to write what is left, sync the file and rename it over the old one;
+    // false as any write of this header fails. The stream is closed afterwards.
+    bool finish();
+    // Nothing goes into place (the caller stopped making the content); the stream is closed.
+    void giveUp();
+    // Whether the stream has failed (a write or finish() failed, or it was given up).
+    bool failed() const;
+
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 size) override;
+    qint64 writeData(const char* data, qint64 size) override;
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};
+
+// Writes the content on the caller's thread through `write` into a DriveStream and puts it in
+// place. False when `write` fails (the failure it met, else ECANCELED: it stopped by itself).
 bool writeFileOnDrive(const QString& path, const std::function<bool(QIODevice&)>& write, const DriveWait& wait = {});
 
 // A new empty staging file of our temporary naming for the content of `path`, in
@@ -81,5 +121,25 @@ QString stagingFolder();
 // The workers of this process that have not ended yet (one that waits on a drive that does not
 // answer ends once it answers).
 int driveWritesUnderway();
+
+// A save of a file the user asked for, from its first step to its end (its message shown): made
+// on the user-interface thread by each save command, and by the waits of this header there. While
+// one runs the program does not end: its end waits for the saves, whose windows and progress stay
+// until they have ended or were cancelled. Made on another thread it counts nothing.
+class SaveUnderway {
+public:
+    SaveUnderway();
+    ~SaveUnderway();
+    SaveUnderway(const SaveUnderway&) = delete;
+    SaveUnderway& operator=(const SaveUnderway&) = delete;
+
+private:
+    bool m_counts;
+};
+// The saves running now.
+int savesUnderway();
+// Runs `then` in the event loop of `context`'s thread once no save runs any longer (at the next
+// turn when none runs now); not when `context` has gone by then.
+void whenNoSaveRuns(QObject* context, std::function<void()> then);
 
 } // namespace platform

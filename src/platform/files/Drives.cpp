@@ -1,9 +1,6 @@
 #include "platform/files/Drives.h"
 
-#include <QAbstractItemModel>
-#include <QCoreApplication>
 #include <QFile>
-#include <QTimer>
 
 #include <algorithm>
 #include <condition_variable>
@@ -16,6 +13,7 @@
 #include <system_error>
 #include <thread>
 
+#include <cerrno>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -30,9 +28,6 @@ using Clock = std::chrono::steady_clock;
 // A mount table longer than this is read only this far (a machine has a few thousand mounts at
 // the very most, some hundred bytes each).
 constexpr qint64 kMountTableLimit = 16 * 1024 * 1024;
-
-// The short bound of the question whether a folder model may be dropped.
-constexpr std::chrono::milliseconds kDropBound{250};
 
 // What one look at a path found, on the thread that looked.
 struct Facts {
@@ -96,10 +91,47 @@ FolderListing listFolders(const std::string& path, const std::vector<std::string
     return listing;
 }
 
+// The files and folders in a folder with their kinds, sizes and times, by the plain system calls
+// only (as look); a drive mounted there (one of `mountRoots`) is a folder without a look into it.
+EntryListing listEntries(const std::string& path, const std::vector<std::string>& mountRoots)
+{
+    EntryListing listing;
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir)
+        return listing;
+    listing.listed = true;
+    const std::string base = path == "/" ? path : path + '/';
+    while (const dirent* found = ::readdir(dir)) {
+        FolderEntry entry;
+        entry.name = found->d_name;
+        if (entry.name.empty() || entry.name[0] == '.')
+            continue;
+        const std::string full = base + entry.name;
+        entry.drive = std::find(mountRoots.begin(), mountRoots.end(), full) != mountRoots.end();
+        struct stat target {};
+        if (entry.drive) {
+            entry.folder = true;
+        } else if (::stat(full.c_str(), &target) == 0) {
+            entry.folder = S_ISDIR(target.st_mode);
+            if (S_ISREG(target.st_mode))
+                entry.size = int64_t(target.st_size);
+            entry.modified = int64_t(target.st_mtim.tv_sec) * 1000 + target.st_mtim.tv_nsec / 1000000;
+        } else {
+            // A link that leads nowhere: an entry of unknown size.
+            entry.folder = found->d_type == DT_DIR;
+        }
+        listing.entries.push_back(std::move(entry));
+    }
+    ::closedir(dir);
+    return listing;
+}
+
 // What a question found.
 struct Answer {
     Facts facts;
     FolderListing listing;
+    EntryListing entries;
+    int error = 0; // of a folder made
 };
 
 // One question to a drive, shared by the thread that asks it and whoever waits on it.
@@ -113,8 +145,9 @@ struct Question {
     std::vector<std::function<void(const Answer&)>> told; // called once it is answered
 };
 
-// The kinds of question: a look at a path, or the listing of its folders.
-enum class Asked { Look, Folders };
+// The kinds of question: a look at a path, the listing of its folders or of all its entries, the
+// making of a folder.
+enum class Asked { Look, Folders, Entries, MakeFolder };
 
 // The questions that are out, by kind and path. It is never destroyed: a question may end after
 // the program's static objects have gone.
@@ -196,25 +229,31 @@ private:
 
 std::shared_ptr<Question> askLook(const std::string& path)
 {
-    return Board::instance().ask(Asked::Look, path, [path] { return Answer{look(path), {}}; });
+    return Board::instance().ask(Asked::Look, path, [path] { return Answer{look(path), {}, {}, 0}; });
 }
 
-// The question's facts once it is answered, waiting up to `bound` from when its thread began to
+// The question's answer once it is answered, waiting up to `bound` from when its thread began to
 // ask (a question asked earlier has had part of its time or all of it); nothing when it is not
 // answered by then.
-std::optional<Facts> answerOf(const std::shared_ptr<Question>& question, std::chrono::milliseconds bound)
+std::optional<Answer> answerWithin(const std::shared_ptr<Question>& question, std::chrono::milliseconds bound)
 {
     if (!question)
         return std::nullopt;
     std::unique_lock lock(question->mutex);
     for (;;) {
         if (question->answered)
-            return question->answer.facts;
+            return question->answer;
         const Clock::time_point until = question->began ? *question->began + bound : question->started + kThreadStartLimit;
         if (Clock::now() >= until)
             return std::nullopt;
         question->changed.wait_until(lock, until);
     }
+}
+
+std::optional<Facts> answerOf(const std::shared_ptr<Question>& question, std::chrono::milliseconds bound)
+{
+    const std::optional<Answer> answer = answerWithin(question, bound);
+    return answer ? std::optional<Facts>(answer->facts) : std::nullopt;
 }
 
 std::string nativePath(const QString& path)
@@ -344,29 +383,47 @@ QString driveOfPath(const std::vector<QString>& roots, const QString& path)
     return best;
 }
 
+namespace {
+
+std::vector<std::string> mountRootsNow()
+{
+    std::vector<std::string> roots;
+    for (const MountEntry& entry : parseMountTable(readMountTable()))
+        roots.push_back(nativePath(entry.root));
+    return roots;
+}
+
+} // namespace
+
 void listFoldersIn(const QString& path, std::function<void(const FolderListing&)> done)
 {
-    std::vector<std::string> mountRoots;
-    for (const MountEntry& entry : parseMountTable(readMountTable()))
-        mountRoots.push_back(nativePath(entry.root));
     const std::string native = nativePath(path);
     const auto question = Board::instance().ask(
-        Asked::Folders, native, [native, mountRoots] { return Answer{{}, listFolders(native, mountRoots)}; },
+        Asked::Folders, native, [native, mountRoots = mountRootsNow()] { return Answer{{}, listFolders(native, mountRoots), {}, 0}; },
         [done](const Answer& answer) { done(answer.listing); });
     if (!question)
         done({});
 }
 
-std::vector<QString> drivesMountedIn(const QString& folder)
+void listEntriesIn(const QString& path, std::function<void(const EntryListing&)> done)
 {
-    std::vector<QString> roots;
-    const QString inside = folder.endsWith(u'/') ? folder : folder + u'/';
-    for (const MountEntry& entry : parseMountTable(readMountTable())) {
-        if (!isSystemMount(entry) && entry.root.size() > inside.size() && entry.root.startsWith(inside) && !entry.root.mid(inside.size()).contains(u'/') &&
-            std::find(roots.begin(), roots.end(), entry.root) == roots.end())
-            roots.push_back(entry.root);
-    }
-    return roots;
+    const std::string native = nativePath(path);
+    const auto question = Board::instance().ask(
+        Asked::Entries, native, [native, mountRoots = mountRootsNow()] { return Answer{{}, {}, listEntries(native, mountRoots), 0}; },
+        [done](const Answer& answer) { done(answer.entries); });
+    if (!question)
+        done({});
+}
+
+FolderMade makeFolder(const QString& path, std::chrono::milliseconds bound)
+{
+    const std::string native = nativePath(path);
+    const std::optional<Answer> answer = answerWithin(Board::instance().ask(Asked::MakeFolder, native, [native] {
+        Answer made;
+        made.error = ::mkdir(native.c_str(), 0777) == 0 ? 0 : errno;
+        return made;
+    }), bound);
+    return answer ? FolderMade{true, answer->error} : FolderMade{};
 }
 
 namespace {
@@ -400,19 +457,6 @@ bool onLocalDisk(const QString& path)
     return !mount->type.startsWith("fuse") && !remote.contains(mount->type);
 }
 
-std::vector<QString> silentDrives(const std::vector<QString>& drives, std::chrono::milliseconds bound)
-{
-    std::vector<std::shared_ptr<Question>> questions;
-    for (const QString& drive : drives)
-        questions.push_back(askLook(nativePath(drive)));
-    std::vector<QString> silent;
-    for (size_t i = 0; i < drives.size(); ++i) {
-        if (!answerOf(questions[i], bound))
-            silent.push_back(drives[i]);
-    }
-    return silent;
-}
-
 DriveQuestion::DriveQuestion(const QString& folder) : m_question(askLook(nativePath(folder))) {}
 
 DriveQuestion::~DriveQuestion() = default;
@@ -427,87 +471,6 @@ DriveQuestion::State DriveQuestion::state(std::chrono::milliseconds bound) const
         return State::Answered;
     const Clock::time_point until = question->began ? *question->began + bound : question->started + kThreadStartLimit;
     return Clock::now() >= until ? State::NotAnswering : State::Waiting;
-}
-
-namespace {
-
-// The toolkit's folder models kept because a drive their listings may have met did not answer,
-// each with the questions to those drives; a model goes once they have all answered. Never
-// destroyed with the program: a model kept then may wait on its drive.
-class KeptModels {
-public:
-    static KeptModels& instance()
-    {
-        static KeptModels* kept = new KeptModels;
-        return *kept;
-    }
-
-    void keep(std::unique_ptr<QAbstractItemModel> model, const std::vector<QString>& silent)
-    {
-        model->disconnect();
-        Kept kept{std::move(model), {}};
-        for (const QString& drive : silent)
-            kept.questions.push_back(std::make_unique<DriveQuestion>(drive));
-        m_kept.push_back(std::move(kept));
-        if (!m_timer && QCoreApplication::instance()) {
-            m_timer = new QTimer(QCoreApplication::instance());
-            m_timer->setInterval(1000);
-            QObject::connect(m_timer, &QTimer::timeout, m_timer, [this] { dropAnswered(); });
-        }
-        if (m_timer)
-            m_timer->start();
-    }
-    // Drops the models whose drives have all answered, without waiting on any.
-    void dropAnswered()
-    {
-        for (Kept& kept : m_kept) {
-            std::erase_if(kept.questions, [](const std::unique_ptr<DriveQuestion>& question) {
-                return question->state(kDropBound) == DriveQuestion::State::Answered;
-            });
-        }
-        std::erase_if(m_kept, [](const Kept& kept) { return kept.questions.empty(); });
-        if (m_kept.empty() && m_timer)
-            m_timer->stop();
-    }
-    int count() const { return int(m_kept.size()); }
-
-private:
-    struct Kept {
-        std::unique_ptr<QAbstractItemModel> model;
-        std::vector<std::unique_ptr<DriveQuestion>> questions;
-    };
-    std::vector<Kept> m_kept;
-    QTimer* m_timer = nullptr;
-};
-
-} // namespace
-
-void dropFolderModel(std::unique_ptr<QAbstractItemModel> model, const QStringList& shown)
-{
-    std::vector<QString> drives;
-    const auto add = [&drives](const QString& drive) {
-        if (std::find(drives.begin(), drives.end(), drive) == drives.end())
-            drives.push_back(drive);
-    };
-    for (const QString& folder : shown) {
-        if (folder.isEmpty())
-            continue;
-        add(driveHolding(folder));
-        for (const QString& mounted : drivesMountedIn(folder))
-            add(mounted);
-    }
-    KeptModels& kept = KeptModels::instance();
-    const std::vector<QString> silent = silentDrives(drives, kDropBound);
-    if (silent.empty())
-        model.reset();
-    else
-        kept.keep(std::move(model), silent);
-    kept.dropAnswered();
-}
-
-int keptFolderModels()
-{
-    return KeptModels::instance().count();
 }
 
 } // namespace platform

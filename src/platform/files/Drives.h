@@ -19,12 +19,11 @@
 #include <QStringList>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-class QAbstractItemModel;
 
 namespace platform {
 
@@ -78,12 +77,6 @@ FolderAnswer askFolder(const QString& path, std::chrono::milliseconds bound);
 // above it ("" when none is).
 QString driveOfPath(const std::vector<QString>& roots, const QString& path);
 
-// The roots of the drives mounted in `folder` itself (not deeper), from the mount table: a look
-// at the folder's entries, their kinds and sizes, asks each of them.
-std::vector<QString> drivesMountedIn(const QString& folder);
-// The drives of `roots` that give no answer within `bound` (all asked at once, each bound running
-// from when its question began), in their order.
-std::vector<QString> silentDrives(const std::vector<QString>& roots, std::chrono::milliseconds bound);
 // The drive that holds `path` (the root of the last mount above it; "/" when the mount table
 // cannot be read), from the mount table, without asking any drive.
 QString driveHolding(const QString& path);
@@ -124,16 +117,32 @@ struct FolderListing {
 // is called at once with nothing listed when no thread can be started.
 void listFoldersIn(const QString& path, std::function<void(const FolderListing&)> done);
 
-// Drops a folder model of the toolkit's own (the file dialogs' file-system model) without waiting
-// on a drive: such a model looks at the folders it lists on a thread of its own and waits for that
-// thread when it goes, which a listing that met a drive that does not answer holds until the drive
-// answers. The drives its listings may have met are asked with a short bound: those of the
-// folders it showed (`shown`) and those mounted in them. When they all answer the model goes at
-// once; else it is kept, unused, and dropped as soon as they answer (looked at every second while
-// any model is kept), or never when the program ends first. A model that showed nothing of a
-// drive that does not answer is never kept for it.
-void dropFolderModel(std::unique_ptr<QAbstractItemModel> model, const QStringList& shown);
-// The folder models kept by dropFolderModel.
-int keptFolderModels();
+// An entry of a folder, as listEntriesIn found it.
+struct FolderEntry {
+    std::string name;      // in the system's encoding
+    bool folder = false;   // a folder, a link to one, or a drive mounted there
+    bool drive = false;    // a drive mounted there: listed without a look into it
+    int64_t size = -1;     // the bytes of a file; -1 when unknown
+    int64_t modified = 0;  // when it was last changed, in ms since 1970 UTC; 0 when unknown
+};
+// The entries of a folder.
+struct EntryListing {
+    bool listed = false;               // false: the folder could not be listed (missing, no right)
+    std::vector<FolderEntry> entries;  // hidden ones left out, unsorted
+};
+// Lists the files and folders in `path` with their kinds, sizes and times, as listFoldersIn lists
+// its folders: on a thread of its own, shared by whoever asks for the same folder meanwhile,
+// `done` called on that thread (or at once), never while the drive does not answer; a drive
+// mounted in the folder is an entry without a look into it.
+void listEntriesIn(const QString& path, std::function<void(const EntryListing&)> done);
+
+// What making a folder gave.
+struct FolderMade {
+    bool answered = false; // false: its drive gave no answer within the bound (the folder may
+                           // still be made once it answers)
+    int error = 0;         // 0: made; else the system's error number
+};
+// Makes the folder `path` (its parent must exist) on a thread of its own, waiting up to `bound`.
+FolderMade makeFolder(const QString& path, std::chrono::milliseconds bound);
 
 } // namespace platform

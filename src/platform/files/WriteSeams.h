@@ -31,7 +31,9 @@ private:
 // Whether a test makes `step` fail; errno is then set as the failing call would set it.
 bool injectedFailure(WriteStep step);
 // Keeps a failed write as this thread's last failure: the file and the errno value, or that its
-// drive gave no answer.
-void noteFailure(const QString& path, int error, bool notAnswering = false);
+// drive gave no answer (`renameAsked`: only after the file's rename had been asked for).
+void noteFailure(const QString& path, int error, bool notAnswering = false, bool renameAsked = false);
+// Tells the test hook that the rename of the file at `path` has been asked for.
+void tellRenameAsked(const QString& path);
 
 } // namespace platform::detail

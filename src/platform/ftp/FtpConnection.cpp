@@ -2,6 +2,8 @@
 
 #include "platform/codepage/CodePage.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/files/BytePipe.h"
+#include "platform/files/DriveCall.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +15,12 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace platform::ftp {
 
@@ -225,6 +233,38 @@ QByteArray percentEncoded(const QByteArray& bytes)
     return out;
 }
 
+// The cause a local file's failure names when its drive gave no answer.
+const QString kDriveNotAnswering = QStringLiteral("the drive does not answer");
+// The bytes the thread that places a download writes at a time.
+constexpr qint64 kPlacePiece = qint64(64) << 10;
+
+// A download's file being put in place on the connection's placing thread: whether its temporary
+// file was made (its content begun), and the outcome once the placing has ended.
+struct DownloadPlacing {
+    std::atomic<bool> begun{false};
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool ended = false;
+    bool placed = false;
+    platform::WriteFailure failure;
+
+    void end(bool inPlace, const platform::WriteFailure& why)
+    {
+        {
+            const std::lock_guard lock(mutex);
+            ended = true;
+            placed = inPlace;
+            failure = why;
+        }
+        changed.notify_all();
+    }
+    void waitForEnd()
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return ended; });
+    }
+};
+
 bool validHost(const QString& host)
 {
     if (host.isEmpty() || host.size() > 253)
@@ -318,6 +358,60 @@ QString normalizedIPv4(const QString& text)
     return octets.join(u'.');
 }
 
+// The thread that puts a connection's downloads in place, one at a time: made with the first
+// download and kept while the connection lives, as a thread started for each file would cost a
+// recorder of thousands of small files more than its files. A placing ends within the bound of
+// platform/files/DriveWrite.h however its drive answers, so the thread ends with the connection.
+class Placer {
+public:
+    ~Placer()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    // Runs `job` on the thread; false when no thread can be started.
+    bool run(std::function<void()> job)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_thread.joinable()) {
+            try {
+                m_thread = std::thread([this] { serve(); });
+            } catch (const std::system_error&) {
+                return false;
+            }
+        }
+        m_job = std::move(job);
+        m_changed.notify_all();
+        return true;
+    }
+
+private:
+    void serve()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [this] { return m_stopping || m_job; });
+            if (!m_job)
+                return;
+            const std::function<void()> job = std::exchange(m_job, nullptr);
+            lock.unlock();
+            job();
+            lock.lock();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::function<void()> m_job;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
 struct Connection::Impl {
     CURL* curl = nullptr;
     ConnectionOptions options;
@@ -330,12 +424,15 @@ struct Connection::Impl {
     Failure failure = Failure::None;
     // The last reply of the server to the request under way.
     QString lastReply;
-    // Why the local file of the request under way could not be written or read.
+    // Why the local file of the request under way could not be written or read, and what that
+    // failure was.
     QString localError;
+    Failure localFailure = Failure::LocalFile;
     // The login is under way: no connection was made before it.
     bool opening = false;
     std::function<bool()> cancelled;
     bool cancelSeen = false;
+    Placer placer;
 
     ~Impl() { closeHandle(); }
 
@@ -452,6 +549,7 @@ struct Connection::Impl {
         curlApi().easy_setopt(curl, CURLOPT_XFERINFODATA, this);
         lastReply.clear();
         localError.clear();
+        localFailure = Failure::LocalFile;
         cancelSeen = false;
     }
 
@@ -474,6 +572,10 @@ struct Connection::Impl {
         curlApi().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response);
         const QString said = QString::fromLatin1(curlApi().easy_strerror(rc));
         const QString reply = lastReply.isEmpty() ? said : lastReply;
+        // A local file that could not be written or read ended the request (a read ends it as an
+        // abort).
+        if (!localError.isEmpty() && (rc == CURLE_WRITE_ERROR || rc == CURLE_READ_ERROR || rc == CURLE_ABORTED_BY_CALLBACK))
+            return fail(kLocalFile, localError, localFailure);
         if (cancelSeen || rc == CURLE_ABORTED_BY_CALLBACK)
             return fail(kCancelled, QStringLiteral("stopped"));
         switch (rc) {
@@ -719,54 +821,115 @@ bool Connection::download(const QByteArray& name, const QString& localPath, bool
 {
     if (!d->requireOpen() || !d->checkRawName(name))
         return false;
-    if (failIfExists && QFileInfo::exists(localPath))
-        return d->fail(kFileExists, QStringLiteral("the file exists: ") + localPath);
-    bool transferred = false;
-    bool requested = false;
     const QString cannotWrite = QStringLiteral("cannot write ") + localPath + QStringLiteral(": ");
-    platform::clearLastWriteFailure();
-    const bool written = platform::writeFileAtomic(localPath, [&](QIODevice& device) {
-        d->prepare(d->urlOf(d->levels, name));
-        requested = true;
-        struct Sink {
-            QIODevice* device;
-            QString* failure;
-            const QString* cannotWrite;
-        } sink{&device, &d->localError, &cannotWrite};
-        curlApi().easy_setopt(d->curl, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
-        curlApi().easy_setopt(d->curl, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* user) -> size_t {
-            auto* out = static_cast<Sink*>(user);
-            if (out->device->write(data, qint64(size * count)) == qint64(size * count))
-                return size * count;
-            *out->failure = *out->cannotWrite + out->device->errorString();
-            return 0;
-        });
-        curlApi().easy_setopt(d->curl, CURLOPT_WRITEDATA, &sink);
-        transferred = d->perform();
-        return transferred;
+    if (failIfExists) {
+        const std::optional<bool> exists =
+            platform::askOnDrive<bool>({localPath}, [localPath](platform::DriveCall&) { return QFileInfo::exists(localPath); });
+        if (!exists)
+            return d->fail(kLocalFile, cannotWrite + kDriveNotAnswering, Failure::DriveNotAnswering);
+        if (*exists)
+            return d->fail(kFileExists, QStringLiteral("the file exists: ") + localPath);
+    }
+    // The bytes go from the transfer on this thread through a pipe to the thread that places the
+    // file, which makes its temporary file while the request goes out.
+    auto pipe = std::make_shared<platform::BytePipe>();
+    auto placing = std::make_shared<DownloadPlacing>();
+    const bool started = d->placer.run([pipe, placing, localPath, cancelled = d->cancelled] {
+        platform::DriveWait wait;
+        wait.turn = [cancelled](double) { return !(cancelled && cancelled()); };
+        platform::clearLastWriteFailure();
+        const bool placed = platform::placeFileOnDrive(
+            localPath,
+            [pipe, placing](QIODevice& file) {
+                placing->begun = true;
+                QByteArray piece(kPlacePiece, Qt::Uninitialized);
+                for (;;) {
+                    const qint64 n = pipe->take(piece.data(), piece.size());
+                    if (n <= 0)
+                        return n == 0;
+                    if (file.write(piece.constData(), n) != n)
+                        return false;
+                }
+            },
+            wait);
+        pipe->close();
+        placing->end(placed, platform::lastWriteFailure());
     });
-    // The file could not be made, or not be completed and put in its place.
-    if (!written && (transferred || !requested))
-        return d->fail(kLocalFile, cannotWrite + platform::lastWriteFailure().reason);
-    return transferred && written;
+    if (!started)
+        return d->fail(kLocalFile, cannotWrite + QStringLiteral("no thread can be started"));
+    bool refused = false; // the placing ended while bytes came in
+    d->prepare(d->urlOf(d->levels, name));
+    struct Sink {
+        platform::BytePipe* pipe;
+        bool* refused;
+        QString* failure;
+    } sink{pipe.get(), &refused, &d->localError};
+    curlApi().easy_setopt(d->curl, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
+    curlApi().easy_setopt(d->curl, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* user) -> size_t {
+        auto* out = static_cast<Sink*>(user);
+        if (out->pipe->put(data, qint64(size * count)))
+            return size * count;
+        *out->refused = true;
+        *out->failure = QStringLiteral("the file was not written");
+        return 0;
+    });
+    curlApi().easy_setopt(d->curl, CURLOPT_WRITEDATA, &sink);
+    const bool transferred = d->perform();
+    pipe->end(transferred, ECANCELED);
+    placing->waitForEnd();
+    if (transferred && placing->placed)
+        return true;
+    const platform::WriteFailure& failure = placing->failure;
+    // The file could not be made, or not be completed and put in its place; or the cancel check
+    // stopped its writing.
+    if (failure.error == ECANCELED && !failure.notAnswering && d->cancelled && d->cancelled())
+        return d->fail(kCancelled, QStringLiteral("stopped"));
+    if (transferred || refused || !placing->begun)
+        return d->fail(kLocalFile, cannotWrite + (failure.notAnswering ? kDriveNotAnswering : failure.reason),
+                       failure.notAnswering ? Failure::DriveNotAnswering : Failure::LocalFile);
+    return false;
 }
 
 bool Connection::upload(const QString& localPath, const QString& name, bool ascii)
 {
     if (!d->requireOpen() || !d->checkName(name))
         return false;
-    QFile file(localPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return d->fail(kLocalFile, QStringLiteral("cannot read ") + localPath);
+    // The file is read a piece ahead on a thread of its own.
+    platform::DriveFileReader file(localPath);
+    const std::function<bool()> goOn = [this] { return !(d->cancelled && d->cancelled()); };
+    const QString cannotRead = QStringLiteral("cannot read ") + localPath + QStringLiteral(": ");
+    const auto cause = [&file] { return file.notAnswering() ? kDriveNotAnswering : qt_error_string(file.error()); };
+    const qint64 size = file.open(goOn);
+    if (size < 0) {
+        if (file.error() == ECANCELED)
+            return d->fail(kCancelled, QStringLiteral("stopped"));
+        return d->fail(kLocalFile, cannotRead + cause(), file.notAnswering() ? Failure::DriveNotAnswering : Failure::LocalFile);
+    }
     d->prepare(d->urlOf(d->levels, name.toUtf8()));
+    struct Source {
+        platform::DriveFileReader* file;
+        const std::function<bool()>* goOn;
+        Impl* d;
+        QString cannotRead;
+        std::function<QString()> cause;
+    } source{&file, &goOn, d.get(), cannotRead, cause};
     curlApi().easy_setopt(d->curl, CURLOPT_UPLOAD, 1L);
     curlApi().easy_setopt(d->curl, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
-    curlApi().easy_setopt(d->curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
+    curlApi().easy_setopt(d->curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(size));
     curlApi().easy_setopt(d->curl, CURLOPT_READFUNCTION, +[](char* data, size_t size, size_t count, void* user) -> size_t {
-        const qint64 got = static_cast<QFile*>(user)->read(data, qint64(size * count));
-        return got < 0 ? CURL_READFUNC_ABORT : size_t(got);
+        auto* in = static_cast<Source*>(user);
+        const qint64 got = in->file->read(data, qint64(size * count), *in->goOn);
+        if (got >= 0)
+            return size_t(got);
+        if (in->file->error() == ECANCELED && !in->file->notAnswering()) {
+            in->d->cancelSeen = true;
+        } else {
+            in->d->localError = in->cannotRead + in->cause();
+            in->d->localFailure = in->file->notAnswering() ? Failure::DriveNotAnswering : Failure::LocalFile;
+        }
+        return CURL_READFUNC_ABORT;
     });
-    curlApi().easy_setopt(d->curl, CURLOPT_READDATA, &file);
+    curlApi().easy_setopt(d->curl, CURLOPT_READDATA, &source);
     return d->perform();
 }
 

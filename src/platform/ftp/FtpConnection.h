@@ -20,8 +20,15 @@
 // taken from the result of the request that failed and its server's reply; the error text says
 // it in words (a write error with the system's reason, the server's reply), never a message the
 // library left from an earlier, harmless step of the same request. Nothing is ever logged; the
-// password is kept only in memory. Downloads are written to a temporary file beside the target
-// and renamed, so a failed or cancelled download leaves the old file as it was.
+// password is kept only in memory.
+//
+// Local files: a download's bytes are handed from the transfer to a thread of their own that
+// writes them into a temporary file beside the target and renames it over the target
+// (platform/files/DriveWrite.h), so a failed or cancelled download leaves the old file as it was;
+// an upload's local file is read a piece ahead on a thread of its own
+// (platform/files/DriveCall.h). So a local drive that stops answering fails the transfer within
+// about a second (Failure::DriveNotAnswering, the text naming the file) and never holds the
+// connection's thread; what waits on the drive goes on alone until the drive answers.
 //
 // Remote names: a listing keeps each name as the bytes the server sent (`rawName`) beside the
 // text shown (`name`, decoded as UTF-8 when valid, else in the ANSI code page). Operations on a
@@ -99,6 +106,8 @@ enum class Failure {
     ConnectionLost,  // the connection broke off
     ServerRefused,   // the server answered a request with an error reply (the error text)
     LocalFile,       // the local file could not be read or written (the error text says why)
+    DriveNotAnswering, // the local file's drive gave no answer within the bound of
+                       // platform/files/DriveWrite.h (the error text names the file)
     ListingTooLarge, // the listing passed its limits
     Other,           // a name that is no plain name, no connection open, the library unusable
 };

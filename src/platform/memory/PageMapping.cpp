@@ -29,6 +29,16 @@ void adviseHuge(void* p, size_t bytes)
         madvise(p, bytes, MADV_HUGEPAGE);
 }
 
+void adviseNormal(void* p, size_t bytes)
+{
+    // Whole pages within the bytes only: the mapping's own, never a neighbour's.
+    const size_t page = rounded(1);
+    const auto first = (reinterpret_cast<uintptr_t>(p) + page - 1) / page * page;
+    const auto last = (reinterpret_cast<uintptr_t>(p) + bytes) / page * page;
+    if (last > first && last - first >= kHugePage)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_NOHUGEPAGE);
+}
+
 void unmap(void* p, size_t bytes) noexcept
 {
     munmap(p, bytes);

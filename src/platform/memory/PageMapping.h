@@ -15,6 +15,9 @@ void* map(size_t bytes);
 // Asks for huge pages behind a mapping of at least one huge page (only a request: without it,
 // normal pages).
 void adviseHuge(void* p, size_t bytes);
+// Asks for normal pages behind the whole pages of p..p+bytes-1 (of a mapping of at least one huge
+// page): for an array written a part here and there, whose untouched parts should take no memory.
+void adviseNormal(void* p, size_t bytes);
 void unmap(void* p, size_t bytes) noexcept;
 // The bytes of the whole pages overlapping p..p+bytes-1 that the process has in memory, as the
 // system reports them (a page counts once it was written or read: a read of an untouched page

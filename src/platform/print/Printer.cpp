@@ -1,15 +1,16 @@
 #include "platform/print/Printer.h"
 
+#include "platform/files/AtomicFile.h"
 #include "platform/files/DriveWrite.h"
 
-#include <QFileDialog>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include <cstdio>
+#include <cerrno>
 #include <utility>
 
 namespace platform {
@@ -257,12 +258,17 @@ QSizeF printableSizeTwips()
 struct PrintJob::Impl {
     QString title;
     std::unique_ptr<QPrinter> printer;
+    // A PDF job: the document goes to its file's drive as it is drawn (platform/files/DriveWrite.h).
+    std::unique_ptr<DriveStream> stream;
+    std::unique_ptr<QPdfWriter> pdf;
+    QPagedPaintDevice* device = nullptr; // the printer or the PDF writer
+    int resolution = 0;
     QPainter painter;
     QString error;
     QString target;    // the PDF file asked for
     bool asked = false;    // the output was chosen (chooseOutput)
     bool declined = false; // and the user named no file
-    QString temporary; // written first, renamed over the target at the end
+    bool cancelled = false; // a turn said stop while the file went into place
     std::function<QString()> chooser;
     double width = 0;
     double height = 0;
@@ -290,9 +296,8 @@ bool PrintJob::chooseOutput()
         if (!current().system) {
             d->target = state().pdfPath;
             if (d->target.isEmpty()) {
-                d->target = state().chooser ? state().chooser()
-                            : d->chooser    ? d->chooser()
-                                            : QFileDialog::getSaveFileName(nullptr, d->title, QString(), QStringLiteral("PDF (*.pdf)"));
+                // Without a chooser nobody can be asked: the job is declined.
+                d->target = state().chooser ? state().chooser() : d->chooser ? d->chooser() : QString();
             }
             d->declined = d->target.isEmpty();
         }
@@ -300,7 +305,7 @@ bool PrintJob::chooseOutput()
     return !d->declined;
 }
 
-bool PrintJob::begin()
+bool PrintJob::begin(const std::function<bool(double done)>& turn)
 {
     const PrinterEntry e = current();
     if (!pageSizeOf(currentPaperCode())) {
@@ -309,31 +314,37 @@ bool PrintJob::begin()
     }
     if (e.system) {
         d->printer = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(e.name), QPrinter::HighResolution);
+        d->printer->setDocName(d->title);
+        d->device = d->printer.get();
+        d->resolution = d->printer->resolution();
     } else {
         if (!chooseOutput())
             return false; // declined
-        // The document is drawn into a staging file on a local disk and put in place at end().
-        d->temporary = createStagingFile(d->target);
-        if (d->temporary.isEmpty()) {
-            d->error = QStringLiteral("The file cannot be written: %1").arg(d->target);
-            return false;
-        }
-        d->printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        d->printer->setOutputFormat(QPrinter::PdfFormat);
-        d->printer->setOutputFileName(d->temporary);
+        // The document goes to a worker as it is drawn, which writes it beside the file and puts
+        // it in place at end(): nothing of it goes to the work folder.
+        DriveWait wait;
+        wait.turn = turn;
+        d->stream = std::make_unique<DriveStream>(d->target, wait);
+        d->pdf = std::make_unique<QPdfWriter>(d->stream.get());
+        d->pdf->setTitle(d->title);
+        d->pdf->setResolution(1200);
+        d->device = d->pdf.get();
+        d->resolution = d->pdf->resolution();
     }
-    d->printer->setDocName(d->title);
-    d->printer->setPageLayout(layoutOfCurrent(!e.system));
-    if (!d->painter.begin(d->printer.get())) {
+    d->device->setPageLayout(layoutOfCurrent(!e.system));
+    if (!d->painter.begin(d->device)) {
         d->error = QStringLiteral("The printer %1 cannot start the job.").arg(e.name);
-        if (!d->temporary.isEmpty())
-            std::remove(d->temporary.toLocal8Bit().constData());
+        d->pdf.reset();
+        if (d->stream)
+            d->stream->giveUp();
+        d->stream.reset();
         d->printer.reset();
+        d->device = nullptr;
         return false;
     }
-    const double scale = d->printer->resolution() / 1440.0;
+    const double scale = d->resolution / 1440.0;
     d->painter.scale(scale, scale);
-    const QRectF area = d->printer->pageLayout().paintRectPixels(d->printer->resolution());
+    const QRectF area = d->device->pageLayout().paintRectPixels(d->resolution);
     d->width = area.width() / scale;
     d->height = area.height() / scale;
     return true;
@@ -366,7 +377,8 @@ double PrintJob::height() const
 
 bool PrintJob::newPage()
 {
-    return d->painter.isActive() && d->printer->newPage();
+    // A PDF whose file can no longer be written (its drive stopped answering) takes no more pages.
+    return d->painter.isActive() && !(d->stream && d->stream->failed()) && d->device->newPage();
 }
 
 void PrintJob::end(const std::function<bool(double done)>& turn)
@@ -374,13 +386,26 @@ void PrintJob::end(const std::function<bool(double done)>& turn)
     if (!d->painter.isActive())
         return;
     d->painter.end();
+    d->pdf.reset();
     d->printer.reset();
-    if (!d->temporary.isEmpty()) {
-        DriveWait wait;
-        wait.turn = turn;
-        if (!placeStagedFileOnDrive(std::exchange(d->temporary, QString()), d->target, wait))
-            d->error = QStringLiteral("The file cannot be written: %1").arg(d->target);
+    d->device = nullptr;
+    if (const std::unique_ptr<DriveStream> stream = std::move(d->stream)) {
+        if (turn) {
+            DriveWait wait;
+            wait.turn = turn;
+            stream->setWait(wait);
+        }
+        if (!stream->finish()) {
+            d->cancelled = lastWriteFailure().error == ECANCELED;
+            if (!d->cancelled)
+                d->error = QStringLiteral("The file cannot be written: %1").arg(d->target);
+        }
     }
+}
+
+bool PrintJob::cancelled() const
+{
+    return d->cancelled;
 }
 
 bool PrintJob::active() const

@@ -58,8 +58,8 @@ void setFakePrinters(std::optional<QList<FakePrinter>> printers);
 // Where PDF jobs are written. Empty (the default): each job asks the user for a file name.
 void setPdfOutputPath(const QString& path);
 QString pdfOutputPath();
-// Asked for the output file of a PDF job when no path is set (a save dialog by default); an
-// empty answer declines the job.
+// Asked for the output file of a PDF job when no path is set (before the job's own chooser); an
+// empty answer declines the job, as does a job with neither.
 void setPdfFileChooser(std::function<QString()> chooser);
 
 // A font for drawing on pages: `points` in points, held as a pixel size in twips.
@@ -81,13 +81,16 @@ public:
     PrintJob& operator=(const PrintJob&) = delete;
 
     // Asks this job's PDF output file when neither an output path nor a chooser is set for every
-    // job (the program's save dialog, starting where its caller wants); an empty answer declines.
+    // job (the program's save dialog, starting where its caller wants); an empty answer declines,
+    // and so does a job without a chooser.
     void setFileChooser(std::function<QString()> chooser);
     // Asks for the PDF output file now, when the job goes to the PDF-file printer and it was
     // not asked yet (begin() asks it otherwise); false when the user declined.
     bool chooseOutput();
-    // Opens the document; the painter then draws on page 1. False when it cannot.
-    bool begin();
+    // Opens the document; the painter then draws on page 1. False when it cannot. A PDF file's
+    // bytes go to its drive as they are drawn (platform/files/DriveWrite.h): `turn` runs while
+    // they wait for the drive (its default without one).
+    bool begin(const std::function<bool(double done)>& turn = {});
     QString errorText() const;
     // The file a PDF job writes (empty for system printers).
     QString outputFile() const;
@@ -98,11 +101,13 @@ public:
     double height() const;
     // Starts the next page (the painter keeps its scale and origin).
     bool newPage();
-    // Ends the document: what was drawn is printed (written). A PDF file is drawn into a staging
-    // file and put in its place here, on a worker (platform/files/DriveWrite.h), `turn` run while
-    // it waits (its default without one); a drive that does not answer fails it with that cause
-    // (errorText(), and lastWriteFailure() of this thread).
+    // Ends the document: what was drawn is printed (written). A PDF file is put in its place
+    // here, on a worker (platform/files/DriveWrite.h), `turn` run while it waits (the one begin()
+    // had without one); a drive that does not answer, or a write that fails, fails it with that
+    // cause (errorText(), and lastWriteFailure() of this thread); a turn that says stop before the
+    // rename leaves the old file (cancelled(), no error).
     void end(const std::function<bool(double done)>& turn = {});
+    bool cancelled() const;
     bool active() const;
 
 private:

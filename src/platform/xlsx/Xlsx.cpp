@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -27,28 +28,38 @@ namespace {
 
 // The library writes the numbers of the workbook's XML (chart scales and sizes, column widths)
 // with the C library's printf, which follows the locale of the process: a German session would
-// write "839,8", which a spreadsheet reads as 839. Every call into the library runs
-// under the "C" locale on the calling thread only (other threads and the process locale are left
-// alone), and the thread's own locale comes back after it.
+// write "839,8", which a spreadsheet reads as 839. Every call into the library runs under the "C"
+// locale on the calling thread only (other threads and the process locale are left alone), but
+// for the system's messages, which stay the user's (the cause of a failed write is shown to the
+// user); the thread's own locale comes back after it.
 class ClassicNumbers {
 public:
-    ClassicNumbers() : m_previous(classic() ? uselocale(classic()) : locale_t(nullptr)) {}
+    ClassicNumbers() : m_classic(made()), m_previous(m_classic ? uselocale(m_classic) : locale_t(nullptr)) {}
     ~ClassicNumbers()
     {
         if (m_previous)
             uselocale(m_previous);
+        if (m_classic)
+            freelocale(m_classic);
     }
     ClassicNumbers(const ClassicNumbers&) = delete;
     ClassicNumbers& operator=(const ClassicNumbers&) = delete;
-    // False when the "C" locale could not be made (no memory): the workbook is not written then.
-    static bool available() { return classic() != locale_t(nullptr); }
+    // False when the locale could not be made (no memory): the workbook is not written then.
+    bool inForce() const { return m_classic != locale_t(nullptr); }
 
 private:
-    static locale_t classic()
+    // The "C" locale with the messages of the thread's locale.
+    static locale_t made()
     {
-        static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-        return c;
+        const locale_t messages = duplocale(uselocale(locale_t(nullptr)));
+        if (!messages)
+            return locale_t(nullptr);
+        const locale_t classic = newlocale(LC_ALL_MASK & ~LC_MESSAGES_MASK, "C", messages);
+        if (!classic)
+            freelocale(messages);
+        return classic;
     }
+    locale_t m_classic;
     locale_t m_previous;
 };
 
@@ -299,6 +310,14 @@ struct Workbook::Impl {
         }
     }
 
+    // A step in the work folder failed (`error` an errno value, 0 when not known): the workbook
+    // fails, named with the folder and the cause.
+    bool workFailed(int error)
+    {
+        failed = true;
+        noteWriteFailure(path, error ? error : EIO, workFolder);
+        return false;
+    }
     bool step(lxw_error e)
     {
         if (e != LXW_NO_ERROR)
@@ -369,15 +388,16 @@ struct Workbook::Impl {
     {
         if (s.rows.empty())
             return true;
+        errno = 0;
         if (!rowsFile.isOpen()) {
             rowsPath = createTemporaryBeside(workFolder + u'/' + QFileInfo(path).fileName());
             rowsFile.setFileName(rowsPath);
             if (rowsPath.isEmpty() || !rowsFile.open(QIODevice::ReadWrite | QIODevice::Truncate))
-                return step(LXW_ERROR_CREATING_TMPFILE);
+                return workFailed(errno);
         }
         const qint64 at = rowsFile.size();
         if (!rowsFile.seek(at) || rowsFile.write(s.rows.data(), qint64(s.rows.size())) != qint64(s.rows.size()))
-            return step(LXW_ERROR_CREATING_TMPFILE);
+            return workFailed(errno);
         s.pieces.emplace_back(at, qint64(s.rows.size()));
         s.spooled += qint64(s.rows.size());
         if (release)
@@ -476,8 +496,13 @@ Workbook::Workbook(const QString& path) : d(std::make_unique<Impl>())
     // refuses or loses a write into what an earlier write left), and the target's drive may stop
     // answering meanwhile.
     d->workFolder = stagingFolder();
+    errno = 0;
     d->tempPath = createStagingFile(path);
-    if (d->tempPath.isEmpty() || !ClassicNumbers::available()) {
+    if (d->tempPath.isEmpty()) {
+        d->workFailed(errno);
+        return;
+    }
+    if (!classic.inForce()) {
         d->failed = true;
         return;
     }
@@ -711,10 +736,13 @@ bool Workbook::close(const std::function<bool(double)>& proceed)
         d->spoolRows(d->rows[size_t(d->active)], true);
     // The library writes the workbook without cells; its parts are then written into the
     // workbook at the path, the worksheets with their cells.
+    errno = 0;
     const lxw_error e = workbook_close(d->book);
     d->book = nullptr;
     const QString made = std::exchange(d->tempPath, QString());
-    bool ok = e == LXW_NO_ERROR && !d->failed && d->rowsFile.flush();
+    bool ok = !d->failed;
+    if (ok && (e != LXW_NO_ERROR || !d->rowsFile.flush()))
+        ok = d->workFailed(errno);
     if (ok) {
         qint64 total = 0;
         for (const SheetRows& s : d->rows)

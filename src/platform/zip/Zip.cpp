@@ -16,6 +16,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <atomic>
 #include <chrono>
@@ -340,24 +341,28 @@ struct ArchiveWriter::State {
                 failed = true;
                 return;
             }
+            errno = 0;
             if (!spool.isOpen()) {
                 spoolPath = createTemporaryBeside(workFolder + u'/' + QFileInfo(path).fileName());
                 spool.setFileName(spoolPath);
-                if (spoolPath.isEmpty() || !spool.open(QIODevice::ReadWrite | QIODevice::Truncate)) {
-                    failed = true;
-                    return;
-                }
+                if (spoolPath.isEmpty() || !spool.open(QIODevice::ReadWrite | QIODevice::Truncate))
+                    return workFailed(errno);
             }
             r->spooledAt = spool.size();
             r->spooledBytes = r->deflated.size();
-            if (!spool.seek(r->spooledAt) || spool.write(r->deflated) != r->deflated.size()) {
-                failed = true;
-                return;
-            }
+            if (!spool.seek(r->spooledAt) || spool.write(r->deflated) != r->deflated.size())
+                return workFailed(errno);
             QByteArray().swap(r->deflated);
         }
         while (spooledFrom < queued.size() && queued[spooledFrom]->spooledAt >= 0)
             ++spooledFrom;
+    }
+    // A step in the work folder failed (`error` an errno value, 0 when not known): the archive
+    // fails, named with the folder and the cause.
+    void workFailed(int error)
+    {
+        failed = true;
+        noteWriteFailure(path, error ? error : EIO, workFolder);
     }
     void dropSpool()
     {
@@ -608,19 +613,30 @@ bool ArchiveWriter::finish(const std::function<void(double)>& progress, const st
         // The archive is made in the work folder from the spool, then put in its place on a worker
         // (platform/files/DriveWrite.h): renamed there when the work folder is on the archive's
         // drive, else copied beside it.
+        errno = 0;
         const QString made = createTemporaryBeside(d->workFolder + u'/' + QFileInfo(d->path).fileName());
-        if (made.isEmpty() || !d->spool.flush())
+        if (made.isEmpty() || !d->spool.flush()) {
+            d->workFailed(errno);
+            if (!made.isEmpty())
+                QFile::remove(made);
             return false;
+        }
         bool ok = false;
+        int error = 0;
         {
             ZipHandle h;
             int openError = 0;
             h.z = zip_open(QFile::encodeName(made).constData(), ZIP_CREATE | ZIP_TRUNCATE, &openError);
             ok = h.z && addMembers(h.z, order, spooledSource, progress, cancelled) && h.close();
+            if (!ok && h.z) {
+                zip_error_t* why = zip_get_error(h.z);
+                error = zip_error_system_type(why) == ZIP_ET_SYS ? zip_error_code_system(why) : 0;
+            }
         }
         d->dropSpool();
         if (!ok) {
             QFile::remove(made);
+            d->workFailed(error);
             return false;
         }
         ok = placeStagedFileOnDrive(made, d->path, placingWait(progress, cancelled));

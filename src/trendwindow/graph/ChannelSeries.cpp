@@ -147,6 +147,8 @@ static void fillSeries(ChartGroup group, const clsStorage& table, const std::vec
         platform::LargeVector<double> ys;
         platform::LargeVector<int32_t> codes; // the loader's numbers as they are, with codeScale
         double codeScale = 0.0;
+        bool taken = false; // ys are the loader's numbers as they are
+        std::shared_ptr<const platform::LargeVector<double>> lent; // the table's wide numbers
     };
     // A fill's source with its columns named by idOf but not read: the values are read from the
     // cells a run of rows at a time, so the columns' numbers are never held whole beside the table
@@ -181,13 +183,26 @@ static void fillSeries(ChartGroup group, const clsStorage& table, const std::vec
         std::vector<Job> jobs;
         for (size_t j = from; j < to; ++j) {
             const SeriesFill& fill = *pending[j];
-            Job job{&fill, namedSource(fill, [&](int32_t col) { return table.NameColumnNumbers(col); }), {}, {}, {}, 0.0};
+            Job job{&fill, namedSource(fill, [&](int32_t col) { return table.NameColumnNumbers(col); }), {}, {}, {}, 0.0, false, {}};
             job.key = valuesKey(job.source, fill);
             // A channel's own values over the whole table are the loader's numbers as they
             // stand (a value minus or plus 0 is the value; the chart's compact form has no -0).
             const std::vector<int32_t> cols = columnsOf(fill.setting);
             const bool own = !fill.percent && cols.size() == 1 && fill.setting.Constant == 0.0;
+            // A column whose every row keeps its number beside its cell lends them as they are:
+            // they are held once, for the table and the chart.
+            if (own && fill.count == table.MaxRows() && (job.lent = table.SharedWideValues(cols[0]))) {
+                jobs.push_back(std::move(job));
+                continue;
+            }
             if (own && fill.count == table.MaxRows() && table.TakeLoadedCodes(cols[0], job.codes, job.codeScale)) {
+                jobs.push_back(std::move(job));
+                continue;
+            }
+            // Otherwise as doubles, in the memory they were read into (a number that is none
+            // becomes the chart's hole below).
+            if (own && fill.count == table.MaxRows() && table.TakeLoadedValues(cols[0], job.ys)) {
+                job.taken = true;
                 jobs.push_back(std::move(job));
                 continue;
             }
@@ -197,8 +212,16 @@ static void fillSeries(ChartGroup group, const clsStorage& table, const std::vec
         }
         platform::parallelFor(int(jobs.size()), [&](int i) {
             Job& job = jobs[size_t(i)];
-            if (job.codeScale != 0.0)
+            if (job.codeScale != 0.0 || job.lent)
                 return;
+            if (job.taken) {
+                // A channel's own value: its number, none for NaN and 1E308 (ChannelValues::of).
+                for (double& v : job.ys) {
+                    if (std::isnan(v))
+                        v = ChannelValues::kNone;
+                }
+                return;
+            }
             const SeriesFill& fill = *job.fill;
             // Percentages as the axis labels make them (ValueToPercent), through the 15-digit texts.
             std::optional<PercentMemo> memo;
@@ -216,7 +239,8 @@ static void fillSeries(ChartGroup group, const clsStorage& table, const std::vec
         table.ReleaseLoadedNumbers(used);
         std::vector<ChartGroup::SeriesValues> values;
         for (Job& job : jobs)
-            values.push_back({job.fill->series, std::move(job.ys), std::move(job.key), std::move(job.codes), job.codeScale});
+            values.push_back({job.fill->series, std::move(job.ys), std::move(job.key), std::move(job.codes), job.codeScale,
+                              std::move(job.lent), size_t(job.fill->count)});
         group.setSeriesValues(std::move(values), 0.0, 1.0);
         if (progress)
             progress(int(to * 100 / pending.size()));

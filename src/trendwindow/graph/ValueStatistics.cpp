@@ -294,7 +294,7 @@ void gatherValues(const clsStorage& table, const datafiles::ChannelSettingEntry&
 {
     const int32_t column = 2 * int32_t(setting.SourceCh);
     const bool own = setting.SecondCh == 0 && setting.Constant == 0.0;
-    const std::span<const clsStorage::WideNumber> wide = table.WideNumbers(column);
+    const datafiles::WideColumn& wide = table.WideNumbers(column);
     const QString& separator = platform::userLocale().decimalSeparator;
     const char decimal = separator.size() == 1 && separator[0].unicode() < 0x80 ? char(separator[0].unicode()) : 0;
     std::vector<double> ys(kRun), firsts(kRun), second(kRun, ChannelValues::kNone);
@@ -306,20 +306,15 @@ void gatherValues(const clsStorage& table, const datafiles::ChannelSettingEntry&
         // A row outside the table reads as no number (NaN): no value.
         const int32_t row = int32_t(std::clamp<int64_t>(firstRow + (p - first), 0, INT32_MAX - kRun));
         if (own) {
-            size_t w = std::lower_bound(wide.begin(), wide.end(), row,
-                                        [](const clsStorage::WideNumber& n, int32_t r) { return n.row < r; }) -
-                       wide.begin();
             for (int k = 0; k < len; ++k) {
                 if (holes && isHole(ys[size_t(k)])) {
                     values.addNone();
                     continue;
                 }
                 const int32_t r = row + k;
-                while (w < wide.size() && wide[w].row < r)
-                    ++w;
                 double v = ChannelValues::kNone;
-                if (w < wide.size() && wide[w].row == r) {
-                    v = wide[w].value;
+                if (const double* kept = wide.find(r)) {
+                    v = *kept;
                 } else {
                     const char* cell = table.CellBytes(column, r);
                     int32_t code = 0;

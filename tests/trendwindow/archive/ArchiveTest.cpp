@@ -43,10 +43,12 @@
 #include <QApplication>
 #include <QAction>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <sys/stat.h>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <random>
 #include "foundation/Progress.h"
 #include "trendwindow/WindowProgress.h"
@@ -807,9 +809,11 @@ TEST_F(Archive, CancelWhileCompressingKeepsTheOldArchive)
 }
 
 // In the first turn of the event loop that saving the window's archive runs, and that opening one
-// in it runs, its progress window showing, the user closes the window and drops a CSV file on it:
-// the window is held, it stays open and loads nothing, and the save and the opening end as they
-// would alone (the archive saved opens with the window's data).
+// in it runs, the user closes the window and drops a CSV file on it, its progress window showing,
+// and again after sending the progress window away (Escape): the window is held from the step's
+// first turn to its end, whether its progress shows or not; it stays open and loads nothing, and
+// the save and the opening end as they would alone (the archive saved opens with the window's
+// data).
 TEST_F(Archive, AWindowIsHeldWhileItsArchiveIsSavedOrOpened)
 {
     window.show();
@@ -824,21 +828,29 @@ TEST_F(Archive, AWindowIsHeldWhileItsArchiveIsSavedOrOpened)
     const auto inItsFirstTurn = [&](const char* what, const std::function<void()>& step) {
         SCOPED_TRACE(what);
         bool acted = false;
-        bool closed = true;
-        bool taken = true;
+        std::array<bool, 2> closed{true, true};
+        std::array<bool, 2> taken{true, true};
         QTimer user;
         user.setSingleShot(true);
         QObject::connect(&user, &QTimer::timeout, [&] {
             acted = true;
-            closed = window.close();
-            taken = fixtures::DropFiles(window, {dropped});
+            for (size_t attempt = 0; attempt < 2; ++attempt) {
+                if (attempt == 1) {
+                    if (frmProgress* progress = gProgressWin[kFirstSlot - 1])
+                        QTest::keyClick(progress, Qt::Key_Escape);
+                }
+                closed[attempt] = window.close();
+                taken[attempt] = fixtures::DropFiles(window, {dropped});
+            }
         });
         user.start(0);
         loads = 0;
         step();
         EXPECT_TRUE(acted);
-        EXPECT_FALSE(closed);
-        EXPECT_FALSE(taken);
+        EXPECT_FALSE(closed[0]) << "with its progress showing";
+        EXPECT_FALSE(taken[0]) << "with its progress showing";
+        EXPECT_FALSE(closed[1]) << "with its progress sent away";
+        EXPECT_FALSE(taken[1]) << "with its progress sent away";
         EXPECT_TRUE(window.isVisible());
     };
     QString saved;
@@ -3242,6 +3254,57 @@ TEST_F(Archive, FullPrecisionValuesAreExactAfterTheLoadAndTheArchive)
     frmScrollTime other(kSecondSlot);
     ASSERT_TRUE(other.ArchiveSaveLoad(1, withoutChart));
     expectExact(other);
+}
+
+// Numbers longer than a cell in every arrangement a CSV column can hold them (in every row, in most
+// rows of a run of rows and none after, in a row here and there), over more rows than a run, keep
+// every digit in the window that opens the file and in the window that opens its archive: the
+// table's texts in the user's decimal separator and the chart's values, exact.
+TEST_F(Archive, EveryDigitOfNumbersLongerThanACellComesBackHoweverManyAColumnHolds)
+{
+    constexpr int kRows = 20000;
+    const auto shortest = [](double v) {
+        char text[32];
+        return QString::fromLatin1(text, std::to_chars(text, text + sizeof text, v).ptr - text);
+    };
+    fixtures::CsvFile csv;
+    csv.columns = {{QStringLiteral("Every"), QStringLiteral("u")},
+                   {QStringLiteral("Some"), QStringLiteral("u")},
+                   {QStringLiteral("First"), QStringLiteral("u")}};
+    size_t wide = 0;
+    for (int r = 0; r < kRows; ++r) {
+        const double v = 100.0 + 50.0 * std::sin(r * 0.001);
+        const QStringList row = {shortest(v), r % 97 == 0 ? shortest(v / 7.0) : QString::number(r % 50) + QStringLiteral(".5"),
+                                 r < 12000 ? shortest(-v / 3.0) : QStringLiteral("7.25")};
+        for (const QString& text : row)
+            wide += text.size() > 8 ? 1 : 0;
+        csv.rows.push_back(row);
+    }
+    ASSERT_TRUE(fixtures::DropFiles(window, {folder.write(QStringLiteral("digits.csv"), csv.build())}));
+    const auto expectEveryDigit = [&](frmScrollTime& w) {
+        const clsStorage& table = w.spreadReadData();
+        ASSERT_EQ(table.MaxRows(), kRows);
+        EXPECT_EQ(table.WideNumberCount(), wide);
+        const platform::chart::ChartGroup group = w.widgets().Chart2D1[0]->chartGroup();
+        const QString separator = platform::userLocale().decimalSeparator;
+        for (int row = 1; row <= kRows; ++row) {
+            for (int ch = 1; ch <= 3; ++ch) {
+                const QString& written = csv.rows[size_t(row - 1)][ch - 1];
+                const QByteArray bytes = written.toLatin1();
+                double exact = 0.0;
+                std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), exact);
+                QString text;
+                ASSERT_TRUE(table.GetText(2 * ch, row, text));
+                ASSERT_EQ(text, QString(written).replace(u'.', separator)) << "channel " << ch << " row " << row;
+                ASSERT_EQ(group.series(ch).y(row), exact) << "channel " << ch << " row " << row;
+            }
+        }
+    };
+    expectEveryDigit(window);
+    const QString archive = save(window, QStringLiteral("digits.qvb"));
+    frmScrollTime other(kSecondSlot);
+    ASSERT_TRUE(other.ArchiveSaveLoad(1, archive));
+    expectEveryDigit(other);
 }
 
 // A window of numbers longer than a cell of its data table keeps them in a member of their own.

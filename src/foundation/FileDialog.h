@@ -1,0 +1,126 @@
+#pragma once
+// The program's file dialog, for opening a file, saving one and choosing a folder: the drives,
+// the folder tree and the open folder's list (its folders, then its files of the chosen type, by
+// name, size or date), a "Look in" line with Back, Up and New folder, the name field, the type
+// list, and the accept and Cancel buttons; its texts come from the language table.
+//
+// It never waits on a drive. The tree and the list read their folders on threads that touch
+// nothing of the dialog (platform/files/FolderModel.h, FileListModel.h): a folder whose drive
+// stops answering stays empty, with a word under the list, while the dialog answers. Every other
+// look at a path - a folder chosen in the tree, the list or the drive list, Back and Up, a name
+// typed or chosen (does it stand there, is it a folder, is there a file to replace), a new folder
+// - is asked of a worker with the drive bound (platform/files/Drives.h) and waited on for about a
+// second at most: a path whose drive does not answer by then is refused with "The drive does not
+// answer" and the path (foundation/DriveList.h), the dialog staying open. Its close never waits.
+//
+// Accepting: a typed folder opens it; in a save dialog a name without an extension gets the chosen
+// type's extension, and an existing file is replaced only after the user answers Yes to text 702
+// (when asked to ask); an open dialog refuses a name that is not there (text 963), a save or
+// folder choice a folder that is not there (text 964). The dialog writes no settings.
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class QToolButton;
+class QTreeView;
+
+namespace platform {
+class DriveQuestion;
+class FileListModel;
+class FolderModel;
+} // namespace platform
+
+// The name patterns of a filter in the toolkit's form ("CSV file (*.csv *.txt)" gives "*.csv"
+// and "*.txt"; none when it names none).
+QStringList FilterPatterns(const QString& filter);
+// The extension of a filter's first pattern ("CSV file (*.csv *.txt)" gives "csv"); "" for "*".
+QString FilterExtension(const QString& filter);
+// `path` with the filter's extension when its name has none (and does not end in a dot).
+QString WithFilterExtension(const QString& path, const QString& filter);
+
+class FileDialog : public QDialog {
+    Q_OBJECT
+public:
+    enum class Mode { Open, Save, Folder };
+    // `filters`: the types in the toolkit's form ("Text (*.txt);;All files (*)"; a folder choice
+    // has none), `selectedFilter` the one shown first; `folder` where it opens (else the nearest
+    // folder above it that opens, else the program folder); `fileName` the name proposed;
+    // `askReplace`: a save asks before replacing a file.
+    FileDialog(Mode mode, QWidget* owner, const QString& title, const QString& filters, const QString& selectedFilter,
+               const QString& folder, const QString& fileName, bool askReplace);
+    ~FileDialog() override;
+
+    // The chosen file or folder once accepted ("" before).
+    QString chosenPath() const { return m_chosen; }
+    // The type chosen in the type list (one of the filters; "" without).
+    QString selectedFilter() const;
+    // The folder the list shows.
+    QString folder() const { return m_folder; }
+
+    QLineEdit* lookIn = nullptr;
+    QToolButton* backButton = nullptr;
+    QToolButton* upButton = nullptr;
+    QToolButton* newFolderButton = nullptr;
+    QComboBox* driveList = nullptr;
+    QTreeView* folderTree = nullptr;
+    QTreeView* fileList = nullptr;
+    QLabel* status = nullptr; // under the list, while its folder is being read
+    QLineEdit* nameEdit = nullptr;
+    QComboBox* typeList = nullptr;
+    QPushButton* acceptButton = nullptr;
+    QPushButton* cancelButton = nullptr;
+
+public slots:
+    // The accept button, Return in the name field: what the name field says is looked at (see
+    // above); the dialog closes once it is a choice.
+    void accept() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+private:
+    void buildControls(const QString& filters, const QString& selectedFilter);
+    void setTexts(const QString& title);
+    void startIn(const QString& folder);
+    // Opens `folder` in the tree and the list (after its drive answered); false when it cannot be
+    // opened or its drive does not answer (the caller tells the user where it should).
+    bool openFolder(const QString& folder, bool remember = true);
+    // The user chose `folder` (tree, list, Back, Up): it opens, or the user hears why not.
+    bool chooseFolder(const QString& folder, bool remember = true);
+    void goBack();
+    void goUp();
+    void makeNewFolder();
+    void revealFolder();
+    void updateStatus();
+    void typeChosen(int index);
+    void entryActivated(const QModelIndex& index);
+    void entryChosen(const QModelIndex& index);
+    // The absolute path the user means by `typed` (relative to the open folder; "~" the home).
+    QString pathOf(const QString& typed) const;
+    bool acceptFolder(const QString& typed);
+    bool acceptFile(const QString& typed);
+
+    Mode m_mode;
+    bool m_askReplace = false;
+    QString m_title;
+    QString m_folder;
+    QStringList m_back; // the folders before, the last one last
+    QString m_chosen;
+    QString m_lastFilter;
+    bool m_revealing = false;
+    std::unique_ptr<platform::FolderModel> m_folders;
+    std::unique_ptr<platform::FileListModel> m_files;
+    std::unique_ptr<platform::DriveQuestion> m_driveOfFolder; // while the list's folder is read
+    QTimer* m_statusTimer = nullptr;
+};
