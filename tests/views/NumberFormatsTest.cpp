@@ -9,6 +9,7 @@
 
 #include "fixtures/CsvFiles.h"
 #include "fixtures/DropFiles.h"
+#include "fixtures/ExactStatistics.h"
 #include "fixtures/Pictures.h"
 #include "fixtures/TrendWindowActions.h"
 #include "platform/grid/Grid.h"
@@ -180,6 +181,11 @@ TEST_F(NumberFormats, ExponentFormsWriteNoNumberBeyondTheLargestAndABIsTheDiffer
                 EXPECT_EQ(sheet.text(1, c + 2).toStdString(), a) << "marker view";
                 EXPECT_EQ(sheet.text(2, c + 2).toStdString(), b) << "marker view";
                 EXPECT_EQ(sheet.text(3, c + 2).toStdString(), difference) << "marker view";
+                // Every digit of A - B is that of the exact difference of the two decimals.
+                const fixtures::Decimal shownDifference = fixtures::decimalOf(sheet.text(3, c + 2));
+                EXPECT_EQ(shownDifference.normal().text(),
+                          fixtures::exactDifference(kFile[c].before, kFile[c].after, shownDifference.exponent).normal().text())
+                    << "A - B against the exact difference";
                 EXPECT_EQ(values.text(1, c + 3).toStdString(), a) << "value list";
                 EXPECT_EQ(values.text(2, c + 3).toStdString(), b) << "value list";
                 EXPECT_EQ(values.text(3, c + 3).toStdString(), difference) << "value list";
