@@ -204,31 +204,28 @@ Statistics SeriesData::packedStatistics() const
 
 namespace {
 
-// The code of rank (count - 1) / 2 among the codes that are no hole, whose lowest and highest are
-// lo and hi, found without a sorted copy of the codes: by counting their distances from the
-// lowest code, up to 11 binary digits a pass from the top (one or two passes for most series).
-// Codes are in the order of their values as unsigned numbers with the sign bit turned over.
-std::int32_t lowerMedianCode(std::span<const std::int32_t> codes, int64_t count, std::int32_t lo, std::int32_t hi)
+// The distance from `low` of the value of rank `rank` (from 0) among the words that are no hole,
+// each word standing for the whole number key(word) from low to low + span, found without a
+// sorted copy: by counting the distances, up to 11 binary digits a pass from the top (one or two
+// passes for most series). Whole numbers keep the order of the values they stand for.
+template <class Key>
+std::uint64_t distanceOfRank(std::span<const std::int32_t> words, Key key, std::int64_t low, std::uint64_t span, std::uint64_t rank)
 {
-    const auto ordered = [](std::int32_t c) { return std::uint32_t(c) ^ 0x80000000u; };
-    const std::uint32_t low = ordered(lo);
-    const std::uint32_t span = ordered(hi) - low;
     int top = int(std::bit_width(span)); // binary digits of the distances still to find
-    std::uint64_t rank = std::uint64_t((count - 1) / 2);
-    std::uint32_t prefix = 0; // the digits found so far, in place
-    std::uint32_t known = 0;  // the mask of those digits
+    std::uint64_t prefix = 0;             // the digits found so far, in place
+    std::uint64_t known = 0;              // the mask of those digits
     while (top > 0) {
         const int shift = std::max(top - 11, 0);
-        const std::uint32_t digits = (std::uint32_t(1) << (top - shift)) - 1;
+        const std::uint64_t digits = (std::uint64_t(1) << (top - shift)) - 1;
         std::array<std::uint32_t, 2048> counts{};
-        for (const std::int32_t c : codes) {
-            if (c == kHoleCode)
+        for (const std::int32_t w : words) {
+            if (w == kHoleCode)
                 continue;
-            const std::uint32_t distance = ordered(c) - low;
+            const std::uint64_t distance = std::uint64_t(key(w) - low);
             if ((distance & known) == prefix)
                 ++counts[(distance >> shift) & digits];
         }
-        std::uint32_t digit = 0;
+        std::uint64_t digit = 0;
         while (rank >= counts[digit]) {
             rank -= counts[digit];
             ++digit;
@@ -237,7 +234,15 @@ std::int32_t lowerMedianCode(std::span<const std::int32_t> codes, int64_t count,
         known |= digits << shift;
         top = shift;
     }
-    return std::int32_t((low + prefix) ^ 0x80000000u);
+    return prefix;
+}
+
+// The code of rank (count - 1) / 2 among the codes that are no hole, whose lowest and highest are
+// lo and hi.
+std::int32_t lowerMedianCode(std::span<const std::int32_t> codes, int64_t count, std::int32_t lo, std::int32_t hi)
+{
+    const auto whole = [](std::int32_t c) { return std::int64_t(c); };
+    return std::int32_t(lo + std::int64_t(distanceOfRank(codes, whole, lo, std::uint64_t(std::int64_t(hi) - lo), std::uint64_t((count - 1) / 2))));
 }
 
 } // namespace
@@ -727,17 +732,32 @@ Statistics statisticsOf(std::span<const std::int32_t> codes, double scale)
 
 Statistics statisticsOfDecimals(std::span<const std::int32_t> decimals)
 {
-    // The sums straight from the decimals; the doubles they give back (holes as holes) for the
-    // extremes and the median.
-    using detail::selectValue;
     Statistics s;
-    LargeVector<double> values(decimals.size());
-    const detail::ValueSums sums = detail::sumDecimals(decimals, values.data());
+    const detail::DecimalSums read = detail::sumDecimals(decimals);
+    const detail::ValueSums& sums = read.sums;
     if (sums.count == 0)
         return s;
     s.maximum = sums.hi;
     s.minimum = sums.lo;
-    s.lowerMedian = selectValue(values.data(), int(values.size()), (sums.count - 1) / 2);
+    const int64_t rank = (sums.count - 1) / 2;
+    const int most = read.most;
+    if (most - read.fewest <= detail::kMostDecimalsApart) {
+        // Every value as a whole number of 10^-most, which keeps their order: the middle one found
+        // among those, then made the double of the decimal it is (of fewest decimals: its code
+        // below 2^27, a correctly rounded quotient of exact numbers).
+        const auto whole = [most](std::int32_t p) { return std::int64_t(p >> 4) * detail::kWholePowers[most - (p & 15)]; };
+        std::int64_t middle =
+            read.low + std::int64_t(detail::distanceOfRank(decimals, whole, read.low, std::uint64_t(read.high - read.low), std::uint64_t(rank)));
+        int places = most;
+        for (; places > 0 && middle % 10 == 0; --places)
+            middle /= 10;
+        s.lowerMedian = double(middle) / kPackedPowers[places];
+    } else {
+        LargeVector<double> values(decimals.size());
+        for (size_t i = 0; i < decimals.size(); ++i)
+            values[i] = decimals[i] == kHoleCode ? kHole : packedValue(decimals[i]);
+        s.lowerMedian = detail::selectValue(values.data(), int(values.size()), rank);
+    }
     detail::setMeanAndDeviation(s, sums);
     return s;
 }

@@ -351,39 +351,56 @@ ValueSums sumValues(const double* y, int n)
     return sums;
 }
 
-ValueSums sumDecimals(std::span<const std::int32_t> decimals, double* values)
+DecimalSums sumDecimals(std::span<const std::int32_t> decimals)
 {
-    // The digits of each number of decimals summed apart: a sum of at most 2^36 codes below 2^27
-    // fits 64 bits, their squares 128.
-    int64_t sum[kMostPackedDecimals + 1] = {};
-    UInt128 squares[kMostPackedDecimals + 1] = {};
-    ValueSums sums;
-    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-    int64_t count = 0;
-    for (size_t i = 0; i < decimals.size(); ++i) {
-        const std::int32_t p = decimals[i];
-        if (p == kHoleCode) {
-            values[i] = kHole;
+    // The codes of each number of decimals summed apart (a sum of at most 2^36 codes below 2^27
+    // fits 64 bits, their squares 128), with their extremes: the smallest and the largest value
+    // are among the extremes' values, one double made of each.
+    constexpr int kPlaces = kMostPackedDecimals + 1;
+    int64_t sum[kPlaces] = {}, count[kPlaces] = {};
+    UInt128 squares[kPlaces] = {};
+    std::int32_t lo[kPlaces], hi[kPlaces];
+    std::fill(std::begin(lo), std::end(lo), std::numeric_limits<std::int32_t>::max());
+    std::fill(std::begin(hi), std::end(hi), std::numeric_limits<std::int32_t>::min());
+    for (const std::int32_t p : decimals) {
+        if (p == kHoleCode)
             continue;
-        }
-        const int64_t code = p >> 4;
+        const std::int32_t code = p >> 4;
         const int d = p & 15;
-        const double v = double(code) / kPackedPowers[d];
-        values[i] = v;
-        lo = v < lo ? v : lo;
-        hi = v > hi ? v : hi;
-        ++count;
+        lo[d] = std::min(lo[d], code);
+        hi[d] = std::max(hi[d], code);
+        ++count[d];
         sum[d] += code;
-        squares[d] += UInt128(code * code);
+        squares[d] += UInt128(uint64_t(int64_t(code) * code));
     }
-    sums.count = count;
-    sums.lo = lo;
-    sums.hi = hi;
-    for (int d = 0; d <= kMostPackedDecimals; ++d) {
+    DecimalSums out;
+    ValueSums& sums = out.sums;
+    sums.lo = std::numeric_limits<double>::infinity();
+    sums.hi = -sums.lo;
+    out.fewest = kPlaces;
+    out.most = -1;
+    for (int d = 0; d < kPlaces; ++d) {
+        if (count[d] == 0)
+            continue;
+        sums.count += count[d];
+        out.fewest = std::min(out.fewest, d);
+        out.most = std::max(out.most, d);
+        sums.lo = std::min(sums.lo, double(lo[d]) / kPackedPowers[d]);
+        sums.hi = std::max(sums.hi, double(hi[d]) / kPackedPowers[d]);
         if (sum[d] != 0 || squares[d] != 0)
             sums.powers.push_back({-d, sum[d], squares[d], 0});
     }
-    return sums;
+    if (sums.count == 0 || out.most - out.fewest > kMostDecimalsApart)
+        return out;
+    out.low = std::numeric_limits<int64_t>::max();
+    out.high = std::numeric_limits<int64_t>::min();
+    for (int d = out.fewest; d <= out.most; ++d) {
+        if (count[d] == 0)
+            continue;
+        out.low = std::min(out.low, lo[d] * kWholePowers[out.most - d]);
+        out.high = std::max(out.high, hi[d] * kWholePowers[out.most - d]);
+    }
+    return out;
 }
 
 void setMeanAndDeviation(Statistics& s, const ValueSums& sums)

@@ -40,9 +40,19 @@ struct ValueSums {
     std::vector<Power> powers;
 };
 ValueSums sumValues(const double* y, int n);
-// The same of packed decimals (DecimalCodes.h, packDecimal; kHoleCode for none), whose values
-// (kHole for none) go to values[0..size - 1].
-ValueSums sumDecimals(std::span<const std::int32_t> decimals, double* values);
+
+// The same of packed decimals (DecimalCodes.h, packDecimal; kHoleCode for none), read without a
+// double made of each: the numbers of decimals among them, fewest and most, and where those lie
+// at most kMostDecimalsApart apart (every value a whole number of 10^-most in 64 bits: codes below
+// 2^27 times at most 10^10) the smallest and the largest value as such whole numbers.
+inline constexpr int kMostDecimalsApart = 10;
+inline constexpr int64_t kWholePowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000, 10000000000};
+struct DecimalSums {
+    ValueSums sums;
+    int fewest = 0, most = 0;
+    int64_t low = 0, high = 0;
+};
+DecimalSums sumDecimals(std::span<const std::int32_t> decimals);
 
 // Sets s.mean and s.standardDeviation of the values whose sumValues are `sums` (count >= 1).
 // s.minimum and s.maximum hold the smallest and largest value already.
