@@ -561,7 +561,7 @@ TEST_F(SingleInstance, AFileOnADriveThatDoesNotAnswerIsNamedAtOnce)
     ProgramRun program(home.path(), {});
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(program.seen(QStringLiteral("slot 1 opens 0 file(s)"))) << program.log().toStdString();
-    ProgramRun second(home.path(), {file}, {}, {QStringLiteral("PLOTWISE_TEST_ANSWER_BOXES=1")});
+    ProgramRun second(home.path(), {file}, {}, {QStringLiteral("PLOTWISE_TEST_ANSWER_BOXES=1")}, fixtures::programForTestsPath());
     second.answer(QString()); // the message is closed
     ASSERT_TRUE(second.finished()) << second.log().toStdString();
     EXPECT_EQ(second.exitCode(), 0);
