@@ -4,7 +4,7 @@
 // dropped file) while it runs.
 #include "SampleListSupport.h"
 
-#include "fixtures/ButtonClicks.h"
+#include "fixtures/ProgressStops.h"
 #include "fixtures/CsvFiles.h"
 #include "fixtures/DropFiles.h"
 #include "platform/chart/Chart.h"
@@ -20,10 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTest>
 #include <QTimer>
-
-#include <functional>
 
 using namespace views_test;
 
@@ -304,15 +301,7 @@ TEST_F(SampleListTest, CancelEscapeOrTheCloseButtonStopTheExportAndNothingCloses
     csv.columns = {{QStringLiteral("Level"), QStringLiteral("m")}};
     csv.rows = {{QStringLiteral("1")}, {QStringLiteral("2")}};
     const QString dropped = files.write(QStringLiteral("dropped.csv"), csv.build());
-    const struct {
-        const char* way;
-        std::function<void(frmProgress&)> stop;
-    } ways[] = {
-        {"Cancel", [](frmProgress& progress) { fixtures::ClickButton(progress.btnCancel); }},
-        {"Escape", [](frmProgress& progress) { QTest::keyClick(&progress, Qt::Key_Escape); }},
-        {"close button", [](frmProgress& progress) { EXPECT_FALSE(fixtures::ClickCloseButton(progress)); }},
-    };
-    for (const auto& way : ways) {
+    for (const fixtures::ProgressStop& way : fixtures::ProgressStops()) {
         SCOPED_TRACE(way.way);
         fixtures::writeFile(path, "old content");
         bool listClosed = true;

@@ -54,6 +54,7 @@
 #include "trendwindow/WindowProgress.h"
 #include "fixtures/DropFiles.h"
 #include "fixtures/ButtonClicks.h"
+#include "fixtures/ProgressStops.h"
 #include "fixtures/GridActions.h"
 #include "trendwindow/RoundTripSteps.h"
 #include "trendwindow/ScaleModeChoice.h"
@@ -788,15 +789,7 @@ TEST_F(Archive, CancelEscapeOrTheCloseButtonWhileCompressingKeepTheOldArchive)
     };
     const auto oldInode = inode();
 
-    const struct {
-        const char* way;
-        std::function<void(frmProgress&)> stop;
-    } ways[] = {
-        {"Cancel", [](frmProgress& progress) { fixtures::ClickButton(progress.btnCancel); }},
-        {"Escape", [](frmProgress& progress) { QTest::keyClick(&progress, Qt::Key_Escape); }},
-        {"close button", [](frmProgress& progress) { EXPECT_FALSE(fixtures::ClickCloseButton(progress)); }},
-    };
-    for (const auto& way : ways) {
+    for (const fixtures::ProgressStop& way : fixtures::ProgressStops()) {
         SCOPED_TRACE(way.way);
         // The save is stopped on its progress window as soon as that shows its Cancel button.
         bool pressed = false;
