@@ -98,7 +98,6 @@ int Main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Plotwise"));
     QApplication::setOrganizationName(QStringLiteral("Plotwise"));
     QApplication::setApplicationVersion(QStringLiteral(PLOTWISE_VERSION));
-    AnswerBoxesFromInputWhereTestsAsk();
 
     gConst = std::make_unique<clsConst>();
     gCommon = std::make_unique<clsCommon>();

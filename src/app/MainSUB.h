@@ -10,10 +10,8 @@
 
 // The start-up: services, folder table, single instance (a second start hands its files to the
 // running instance and ends once they are taken; app/SingleInstance.h), language, mode, group
-// names, the main window. Returns the exit code of the program.
-// Test seams, read only by tests: PLOTWISE_TEST_ANSWER_BOXES (message boxes answered from the
-// standard input, app/SingleInstance.h) and PLOTWISE_TEST_LOCK_STALL_MS (a start held between
-// making its lock and writing its owner, platform/files/ProgramLock.h).
+// names, the main window. Returns the exit code of the program. It reads no variable of the tests:
+// the seams they need are set by the program built for them (tests/programs).
 int Main(int argc, char** argv);
 
 // Builds the folder table under the application-data folder and creates missing folders, from

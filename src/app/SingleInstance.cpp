@@ -12,21 +12,19 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLoggingCategory>
-#include <QPushButton>
 #include <QThread>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <iostream>
-#include <string>
 #include <unistd.h>
 
 namespace {
 
 Q_LOGGING_CATEGORY(lcHandOff, "plotwise.handoff", QtWarningMsg)
 
-const char* const kAnswerBoxesVariable = "PLOTWISE_TEST_ANSWER_BOXES";
+// A test answers this start's message boxes (SetStartBoxesAnswered).
+bool boxesAnswered = false;
 
 using platform::LockHolder;
 using platform::ProgramLock;
@@ -180,7 +178,7 @@ QString ClearLockPlace(const QString& path)
 
 bool StartHasScreen()
 {
-    if (qEnvironmentVariableIsSet(kAnswerBoxesVariable))
+    if (boxesAnswered)
         return true;
     const QString platform = QGuiApplication::platformName();
     return platform != u"offscreen" && platform != u"minimal";
@@ -194,26 +192,9 @@ void TellStart(const QString& text, int16_t kind)
         ShowMessage(kind, text, QString());
 }
 
-void AnswerBoxesFromInputWhereTestsAsk()
+void SetStartBoxesAnswered(bool answered)
 {
-    if (!qEnvironmentVariableIsSet(kAnswerBoxesVariable))
-        return;
-    setMessageBoxHook([](frmMessageBox& box) {
-        QStringList texts;
-        for (int i = 0; i < box.buttonCount(); ++i)
-            texts << box.cmdCommand[size_t(i)]->text();
-        std::fprintf(stderr, "box: %s\n", qPrintable(texts.join(u'|')));
-        std::fflush(stderr);
-        std::string line;
-        if (std::getline(std::cin, line)) {
-            const qsizetype pressed = texts.indexOf(QString::fromStdString(line).trimmed());
-            if (pressed >= 0) {
-                box.cmdCommand[size_t(pressed)]->click();
-                return;
-            }
-        }
-        box.reject();
-    });
+    boxesAnswered = answered;
 }
 
 void SetStartClock(StartClock clock)

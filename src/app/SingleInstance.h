@@ -22,12 +22,6 @@
 // Two starts never both run as the program: a lock appears in its place only whole, and is
 // replaced only by the one start that holds the old file. A lock that cannot be made or a hand-off
 // that cannot be written is named, and the start ends with status 1 or 2.
-//
-// Test seam: the environment variable PLOTWISE_TEST_ANSWER_BOXES (read only by tests) makes a
-// start answer its message boxes from its standard input: each box, once laid out, writes the line
-// "box: " and its buttons' texts joined by "|" to the error output, and the next line read presses
-// the button of that text (any other line, or the input's end, closes the box). Such a start
-// counts as one with a screen.
 
 #include "platform/files/ProgramLock.h"
 #include "workspace/FileSetRules.h"
@@ -57,13 +51,15 @@ StartDecision TakeProgramLock(platform::ProgramLock& lock, const FileSet& files)
 // file, else the line naming what is in the way.
 QString ClearLockPlace(const QString& path);
 
-// Whether this start can show a message and have it answered (a screen, or the test seam).
+// Whether this start can show a message and have it answered (a screen, or boxes a test answers).
 bool StartHasScreen();
 // Says why a start does not go on as asked: on the error output and, where there is a screen, in a
 // message of the given kind (ShowMessage).
 void TellStart(const QString& text, int16_t kind = 3);
-// Installs the test seam above when the environment asks for it.
-void AnswerBoxesFromInputWhereTestsAsk();
+// Test seam: a start whose message boxes a test answers (through setMessageBoxHook; the program
+// built for the tests answers them from its standard input) counts as one with a screen. Only
+// tests call this.
+void SetStartBoxesAnswered(bool answered);
 
 // The clock a start's waits go by: `now` in milliseconds, and `sleep` for the pause between two
 // looks at the lock and the hand-off. Test seam: a test sets its own (a clock that moves only as

@@ -18,6 +18,7 @@
 #include "foundation/Message.h"
 #include "foundation/ProgramIcons.h"
 #include "foundation/SharedState.h"
+#include "foundation/WindowHold.h"
 #include "foundation/WindowAnimation.h"
 #include "foundation/clsCommon.h"
 #include "platform/files/DriveWrite.h"
@@ -228,15 +229,21 @@ constexpr int kFtpWorkerWaitMs = 5000;
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
-    // A save that runs is not left writing on without a window and without a word: the program
-    // ends once it has ended.
-    if (platform::savesUnderway() > 0) {
+    // A save that runs, and a step that holds its window against its close (a load, an export, a
+    // print), is not left working on without a window and without a word: every window and the
+    // step's progress stay, and the program ends once it has ended.
+    const bool saving = platform::savesUnderway() > 0;
+    if (saving || WindowCloseRefused()) {
         event->ignore();
-        if (!std::exchange(mEndAfterSaves, true)) {
-            platform::whenNoSaveRuns(this, [this] {
-                mEndAfterSaves = false;
+        if (!std::exchange(mEndAfterSteps, true)) {
+            const auto again = [this] {
+                mEndAfterSteps = false;
                 close();
-            });
+            };
+            if (saving)
+                platform::whenNoSaveRuns(this, again);
+            else
+                WhenNoCloseIsRefused(this, again);
         }
         return;
     }

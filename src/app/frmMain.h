@@ -2,8 +2,9 @@
 // The main window: a narrow strip with the toolbar and two status bars. It starts trend windows,
 // tiles the analysis windows, takes files dropped on it and carries the program's timers. Closing
 // it ends the program; while a save of the user's file runs (platform/files/DriveWrite.h:
-// SaveUnderway) the end waits, every window and the save's progress staying, until the save has
-// ended or was cancelled (its message shown), and then goes on by itself.
+// SaveUnderway), or a step holds its window against its close (a load, an export, a print:
+// foundation/WindowHold.h), the end waits, every window and the step's progress staying, until the
+// step has ended or was cancelled (its message shown), and then goes on by itself.
 
 #include "datafiles/BackupRecords.h"
 #include "workspace/FileSetRules.h"
@@ -96,5 +97,5 @@ private:
     QPointer<ftpForm> m_ftpManager;
     WindBakRecord mMainPlacement;
     QLabel* m_logo = nullptr;
-    bool mEndAfterSaves = false; // the program's end was asked while a save ran: it ends after it
+    bool mEndAfterSteps = false; // the program's end was asked while a save or a held step ran: it ends after it
 };

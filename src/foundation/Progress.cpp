@@ -4,6 +4,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/clsCommon.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -74,6 +75,23 @@ void frmProgress::flush()
 void frmProgress::cancelClicked()
 {
     emit cancelPressed(m_slot);
+}
+
+void frmProgress::reject()
+{
+    // The work decides when it ends; the window shows it until then.
+    if (!btnCancel->isHidden() && btnCancel->isEnabled())
+        cancelClicked();
+}
+
+void frmProgress::closeEvent(QCloseEvent* event)
+{
+    if (event->spontaneous()) {
+        reject();
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void frmProgress::resizeEvent(QResizeEvent* event)

@@ -1,6 +1,9 @@
 #pragma once
 // The progress window a trend window shows while it loads or exports, with a Cancel button
-// whose press is reported for the window slot it belongs to (cancelPressed).
+// whose press is reported for the window slot it belongs to (cancelPressed). The user does not
+// send it away: Escape and its window's close act as Cancel while the Cancel button shows, and do
+// nothing otherwise; the window stays until the work it shows has ended and the program closes it
+// (close(), hide()). A window held while its progress shows stays held so.
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -36,12 +39,18 @@ public:
     // How often the bar was repainted for new values.
     int repaintCount() const { return m_repaints; }
 
+    // Escape: Cancel where the Cancel button shows; the window stays.
+    void reject() override;
+
 signals:
     // Cancel was pressed; `slot` is the slot the window was made for.
     void cancelPressed(int16_t slot);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The window's close by the user (its close button, the window manager) is taken as Escape;
+    // the program's own close() closes it.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void flush();

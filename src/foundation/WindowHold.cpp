@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -50,10 +52,43 @@ public:
     };
     std::vector<Held> held;
     std::function<bool(const QWidget& window)> rule;
+    // Called once no shown window is held against its close.
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> waiting;
+
+    bool closeRefused() const
+    {
+        if (std::any_of(held.begin(), held.end(), [](const Held& h) { return h.refusesClose && h.window && h.window->isVisible(); }))
+            return true;
+        if (!rule)
+            return false;
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.begin(), windows.end(), [this](const QWidget* w) { return w->isVisible() && rule(*w); });
+    }
+    // A hold went or a window hid (a progress window, which the rule follows): those waiting are
+    // called in the next turn when nothing refuses a close by then.
+    void lookAgain()
+    {
+        if (waiting.empty() || m_looking)
+            return;
+        m_looking = true;
+        QTimer::singleShot(0, this, [this] {
+            m_looking = false;
+            if (waiting.empty() || closeRefused())
+                return;
+            auto due = std::exchange(waiting, {});
+            for (auto& [context, then] : due) {
+                if (context)
+                    then();
+            }
+        });
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::Hide && !waiting.empty() && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow())
+            lookAgain();
         if (!watched->isWidgetType() || !isUserRequest(event->type()))
             return false;
         const QWidget* window = static_cast<QWidget*>(watched)->window();
@@ -70,6 +105,9 @@ protected:
             event->ignore();
         return true;
     }
+
+private:
+    bool m_looking = false;
 };
 
 HeldWindows& heldWindows()
@@ -91,10 +129,24 @@ WindowHold::WindowHold(QWidget& window, Close close)
 
 WindowHold::~WindowHold()
 {
-    std::erase_if(heldWindows().held, [this](const HeldWindows::Held& h) { return h.hold == this; });
+    HeldWindows& windows = heldWindows();
+    std::erase_if(windows.held, [this](const HeldWindows::Held& h) { return h.hold == this; });
+    windows.lookAgain();
 }
 
 void HoldWindowsWhile(std::function<bool(const QWidget& window)> held)
 {
     heldWindows().rule = std::move(held);
+}
+
+bool WindowCloseRefused()
+{
+    return heldWindows().closeRefused();
+}
+
+void WhenNoCloseIsRefused(QObject* context, std::function<void()> then)
+{
+    HeldWindows& windows = heldWindows();
+    windows.waiting.emplace_back(context, std::move(then));
+    windows.lookAgain();
 }

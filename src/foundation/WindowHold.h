@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class QObject;
 class QWidget;
 
 class WindowHold {
@@ -25,3 +26,10 @@ public:
 // A rule by which more windows are held, their close refused too, asked at each request of the
 // user (the trend windows whose progress window shows); one rule, set once.
 void HoldWindowsWhile(std::function<bool(const QWidget& window)> held);
+
+// Whether a shown window is held against its close now (by a hold that refuses it, or the rule).
+bool WindowCloseRefused();
+// Calls `then` on the user-interface thread, in a later turn of the event loop, once no shown
+// window is held against its close (in the next turn when none is); not when `context` went
+// meanwhile. A step that holds a window anew after that is the caller's to ask about again.
+void WhenNoCloseIsRefused(QObject* context, std::function<void()> then);

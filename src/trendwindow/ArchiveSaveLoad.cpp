@@ -608,7 +608,7 @@ bool frmScrollTime::ArchiveSave(const QString& path)
     const int16_t w = mWindowNo;
     UnloadWindowForms(w, true);
     // The window is held from the save's first turn to its end, whether its progress window shows
-    // or not (the user may send that away).
+    // or not (it closes before a failure's message).
     const WindowHold hold(*this, WindowHold::Close::Refused);
     ShowProgress(true, w, false, 0);
     // Each member goes to the archive as it is made; its bytes are compressed on the program's

@@ -13,7 +13,8 @@ LoadResult frmScrollTime::RunLoad(const LoadSteps& steps)
     // Until the load has ended, however it ends, nothing else opens files in its turns.
     const WindowLoadRuns running;
     // The window is held from the load's first turn to its end, whether its progress window shows
-    // or not (the user may send that away): no close, no dropped file, no command reaches it.
+    // or not (it closes before a failure's message): no close, no dropped file, no command reaches
+    // it.
     const WindowHold hold(*this, WindowHold::Close::Refused);
     const bool leavesWindow = steps.failedRead == LoadSteps::FailedRead::LeavesWindow;
     // A load that leaves the window as it was gives the channel selector back as it found it.

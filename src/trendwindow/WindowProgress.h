@@ -11,7 +11,9 @@
 // (foundation/WindowHold.h). A window is held while its slot's progress window shows
 // (ShowProgress, SlotProgress), and from the first turn of a SlotProgress whose window shows only
 // once the work takes more than a turn; a load and an archive save hold it from their first turn
-// to their end themselves, also once the user sent their progress window away (Escape).
+// to their end themselves, also while no progress window shows (before a failure's message). The
+// user does not send a progress window away (Escape and its close act as its Cancel, or do
+// nothing: foundation/Progress.h), so a window stays held while its progress shows.
 
 #include "foundation/WindowHold.h"
 

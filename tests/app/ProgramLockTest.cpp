@@ -39,8 +39,18 @@ namespace {
 using fixtures::ProgramRun;
 using fixtures::programsAmong;
 
-// The start answers its boxes from its standard input (as a user with a screen would).
+// The start answers its boxes from its standard input (as a user with a screen would): a start of
+// the program built for the tests (fixtures::programForTestsPath) with this in its environment.
 const QString kAnswerBoxes = QStringLiteral("PLOTWISE_TEST_ANSWER_BOXES=1");
+// In this process, while it lives: a start's boxes count as answered (by the test's hook), as on a
+// screen.
+struct StartBoxesAnswered {
+    StartBoxesAnswered() { SetStartBoxesAnswered(true); }
+    ~StartBoxesAnswered() { SetStartBoxesAnswered(false); }
+    StartBoxesAnswered(const StartBoxesAnswered&) = delete;
+    StartBoxesAnswered& operator=(const StartBoxesAnswered&) = delete;
+};
+
 // Button places in a Yes/No box.
 constexpr int kYes = 0;
 constexpr int kNo = 1;
@@ -153,7 +163,8 @@ TEST_F(ProgramLock, ALockOfAnotherComputerIsNamedAndTheStartAsksWhetherToRunHere
         ASSERT_TRUE(homes.back()->put(homes.back()->lock(), c.lock));
         given.push_back(c.withFile ? qvfFile(QStringLiteral("given %1.qvf").arg(runs.size()), 100) : QString());
         runs.push_back(std::make_unique<ProgramRun>(homes.back()->path(), c.withFile ? QStringList{given.back()} : QStringList{},
-                                                    QString(), c.screen ? QStringList{kAnswerBoxes} : QStringList{}));
+                                                    QString(), c.screen ? QStringList{kAnswerBoxes} : QStringList{},
+                                                    c.screen ? fixtures::programForTestsPath() : fixtures::programPath()));
     }
     for (size_t k = 0; k < std::size(cases); ++k) {
         const Case& c = cases[k];
@@ -207,7 +218,8 @@ TEST_F(ProgramLock, StartsAgainstALockOfAnotherComputerAskOneAtATime)
         const QStringList given = {qvfFile(QStringLiteral("first.qvf"), 100), qvfFile(QStringLiteral("second.qvf"), 200)};
         std::vector<std::unique_ptr<ProgramRun>> runs;
         for (const QString& file : given)
-            runs.push_back(std::make_unique<ProgramRun>(home.path(), QStringList{file}, QString(), QStringList{kAnswerBoxes}));
+            runs.push_back(std::make_unique<ProgramRun>(home.path(), QStringList{file}, QString(), QStringList{kAnswerBoxes},
+                                                        fixtures::programForTestsPath()));
         size_t asker = 0;
         ASSERT_TRUE(QTest::qWaitFor([&] {
             for (size_t k = 0; k < runs.size(); ++k) {
@@ -275,7 +287,8 @@ TEST_F(ProgramLock, ALockOfThisComputerWhoseProgramIsGoneIsTakenAtOnce)
             ASSERT_TRUE(home.put(home.lock() + QStringLiteral(".rmlock"), QByteArray()));
         }
         given.push_back(qvfFile(QStringLiteral("gone %1.qvf").arg(runs.size()), 100));
-        runs.push_back(std::make_unique<ProgramRun>(home.path(), QStringList{given.back()}, QString(), QStringList{kAnswerBoxes}));
+        runs.push_back(std::make_unique<ProgramRun>(home.path(), QStringList{given.back()}, QString(), QStringList{kAnswerBoxes},
+                                                    fixtures::programForTestsPath()));
     }
     for (size_t k = 0; k < std::size(cases); ++k) {
         SCOPED_TRACE(cases[k].name);
@@ -308,7 +321,7 @@ TEST_F(ProgramLock, ASecondStartLearnsThatItsFilesWereTakenOrNamesThem)
     const QString waiting = qvfFile(QStringLiteral("waiting.qvf"), 200);
     const QString shown = qvfFile(QStringLiteral("shown.qvf"), 300);
     ProgramRun quiet(home.path(), {waiting});
-    ProgramRun withScreen(home.path(), {shown}, QString(), {kAnswerBoxes});
+    ProgramRun withScreen(home.path(), {shown}, QString(), {kAnswerBoxes}, fixtures::programForTestsPath());
     ASSERT_TRUE(quiet.finished());
     EXPECT_EQ(quiet.exitCode(), 0);
     ASSERT_TRUE(press(withScreen, 0));
@@ -356,7 +369,8 @@ TEST_F(ProgramLock, SlowStartsNeverBothRunAsTheProgram)
         given.back() << qvfFile(QStringLiteral("slow %1-%2.qvf").arg(homes.size()).arg(given.back().size()),
                                 100 + 100 * uint32_t(given.back().size()));
         runs.back().push_back(std::make_unique<ProgramRun>(homes.back()->path(), QStringList{given.back().back()}, QString(),
-                                                           QStringList{QStringLiteral("PLOTWISE_TEST_LOCK_STALL_MS=%1").arg(stallMs)}));
+                                                           QStringList{QStringLiteral("PLOTWISE_TEST_LOCK_STALL_MS=%1").arg(stallMs)},
+                                                           fixtures::programForTestsPath()));
     };
     // What a start's lock-making leaves in the folder: the lock, or a file on its way there.
     const auto lockFiles = [](const Home& home) {
@@ -463,7 +477,7 @@ TEST_F(ProgramLock, OnAFatDriveALockOfAnotherComputerIsNamedAndTheStartAsks)
         ASSERT_TRUE(lock.open(QIODevice::WriteOnly) && lock.write(other) == other.size());
     }
     const QString given = qvfFile(QStringLiteral("fat asks.qvf"), 100);
-    ProgramRun run(home.path(), {given}, QString(), QStringList{kAnswerBoxes} + onTheDrive);
+    ProgramRun run(home.path(), {given}, QString(), QStringList{kAnswerBoxes} + onTheDrive, fixtures::programForTestsPath());
     ASSERT_TRUE(press(run, kYes));
     const QString message = boxMessage(run);
     for (const QString& named : {lockPath, kOtherComputer, QStringLiteral("4242")})
@@ -520,7 +534,8 @@ TEST_F(ProgramLock, OnAFatDriveStartsAtOneMomentEachNameALockOfAnotherComputer)
         runs.emplace_back();
         for (int i = 0; i < c.starts; ++i) {
             given.back() << qvfFile(QStringLiteral("fat at once %1-%2.qvf").arg(runs.size()).arg(i), 100 + 100 * uint32_t(i));
-            runs.back().push_back(std::make_unique<ProgramRun>(home.path(), QStringList{given.back().back()}, QString(), environment));
+            runs.back().push_back(std::make_unique<ProgramRun>(home.path(), QStringList{given.back().back()}, QString(), environment,
+                                                               c.screen ? fixtures::programForTestsPath() : fixtures::programPath()));
         }
     }
     // Each box is answered No as it comes; a start that runs as the program ends the wait. Whether
@@ -582,7 +597,7 @@ TEST(ProgramLockWaits, AStartCountsTheTimeItsFilesAlreadyWaitedOnTheSameLock)
 {
     fixtures::ScopedProgramFolder program;
     fixtures::ScopedWorkFolders folders;
-    qputenv("PLOTWISE_TEST_ANSWER_BOXES", "1");
+    const StartBoxesAnswered answered;
     const MessageBoxHook boxesBefore = messageBoxHook();
     struct Restore {
         MessageBoxHook boxes;
@@ -590,7 +605,6 @@ TEST(ProgramLockWaits, AStartCountsTheTimeItsFilesAlreadyWaitedOnTheSameLock)
         {
             SetStartClock({});
             setMessageBoxHook(boxes);
-            qunsetenv("PLOTWISE_TEST_ANSWER_BOXES");
         }
     } restore{boxesBefore};
     FileSet files;
@@ -663,7 +677,7 @@ TEST(ProgramLockPictures, TheQuestionAboutALockOfAnotherComputerAndTheNoteOfFile
     fixtures::ScopedProgramFolder program;
     fixtures::SessionLanguage language(program);
     fixtures::ScopedWorkFolders folders;
-    qputenv("PLOTWISE_TEST_ANSWER_BOXES", "1");
+    const StartBoxesAnswered answered;
     QString picture;
     QString shown;
     fixtures::ScopedMessageBoxHook boxes([&](frmMessageBox& box) {
@@ -696,5 +710,4 @@ TEST(ProgramLockPictures, TheQuestionAboutALockOfAnotherComputerAndTheNoteOfFile
         EXPECT_TRUE(shown.contains(files.files[1].path)) << shown.toStdString();
     }
     boxes.reset();
-    qunsetenv("PLOTWISE_TEST_ANSWER_BOXES");
 }

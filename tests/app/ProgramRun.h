@@ -28,8 +28,9 @@ inline QString programPath()
 }
 
 // The program built for the tests beside it (tests/programs/ProgramForTests.cpp): the program as
-// shipped, whose main window also closes, as its close button closes it, once the file that the
-// variable PLOTWISE_TEST_CLOSE_FILE of its environment names appears (the file is removed first).
+// shipped with the seams the variables PLOTWISE_TEST_* of its environment ask for (its main window
+// closed once a file appears, its message boxes answered from its standard input, its lock made
+// slowly); the shipped program reads none of them.
 inline QString programForTestsPath()
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/plotwise_for_tests");

@@ -561,7 +561,7 @@ TEST_F(SingleInstance, AFileOnADriveThatDoesNotAnswerIsNamedAtOnce)
     ProgramRun program(home.path(), {});
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(program.seen(QStringLiteral("slot 1 opens 0 file(s)"))) << program.log().toStdString();
-    ProgramRun second(home.path(), {file}, {}, {QStringLiteral("PLOTWISE_TEST_ANSWER_BOXES=1")});
+    ProgramRun second(home.path(), {file}, {}, {QStringLiteral("PLOTWISE_TEST_ANSWER_BOXES=1")}, fixtures::programForTestsPath());
     second.answer(QString()); // the message is closed
     ASSERT_TRUE(second.finished()) << second.log().toStdString();
     EXPECT_EQ(second.exitCode(), 0);
@@ -569,4 +569,39 @@ TEST_F(SingleInstance, AFileOnADriveThatDoesNotAnswerIsNamedAtOnce)
     EXPECT_TRUE(QDir(handOffFolder()).entryList({QStringLiteral("D_Click*")}, QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_FALSE(program.log().contains(QStringLiteral("slot 2 opens"))) << program.log().toStdString();
     EXPECT_TRUE(drive.stopped()) << "the second start waited on the drive";
+}
+
+// The main window closed while a window still loads a large file given on the command line: the
+// program neither ends in the middle of the load nor runs on without its main window once the load
+// is done (before, it ran on with no main window until its last window was closed). Every window
+// and the load's progress stay, and once the load has ended, the file loaded whole, the program
+// ends by itself. The program stands still (SIGSTOP) from the load's start until the close is
+// asked, so that the close comes in the load's turns.
+TEST_F(SingleInstance, TheMainWindowClosedDuringALoadEndsTheProgramOnceTheLoadHasEnded)
+{
+    const QString csv = files.write(QStringLiteral("large.csv"), fixtures::numericCsv(8, 200000).build());
+    const QString closeAsked = home.path() + QStringLiteral("/close");
+    ProgramRun run(home.path(), {csv}, {}, {QStringLiteral("PLOTWISE_TEST_CLOSE_FILE=") + closeAsked},
+                   fixtures::programForTestsPath());
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.seen(QStringLiteral("slot 1 opens 1 file(s): ") + csv, 60000)) << run.log().toStdString();
+    const pid_t pid = pid_t(run.processId());
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    struct Resume {
+        pid_t pid;
+        ~Resume() { ::kill(pid, SIGCONT); }
+    } resume{pid};
+    const QString holds = QStringLiteral("slot 1 holds 200000 samples of 8 channels: ") + csv;
+    ASSERT_FALSE(run.seen(holds, 300)) << "the load had ended before the close was asked";
+    {
+        QFile asked(closeAsked);
+        ASSERT_TRUE(asked.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(::kill(pid, SIGCONT), 0);
+    ASSERT_TRUE(run.finished(60000)) << "the program runs on; its close was taken: " << !QFile::exists(closeAsked) << "\n"
+                                     << run.log().toStdString();
+    EXPECT_EQ(run.exitCode(), 0);
+    EXPECT_FALSE(QFile::exists(closeAsked)) << "the close was not asked in the program";
+    EXPECT_TRUE(run.log().contains(holds)) << run.log().toStdString();
+    EXPECT_FALSE(run.log().contains(QStringLiteral("message:"))) << run.log().toStdString();
 }

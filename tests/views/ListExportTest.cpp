@@ -1,8 +1,10 @@
 // The sample list's text export: the file laid out byte for byte, the skip setting, quoting,
-// the decimal-comma locale, failures that keep the old file, Cancel, and the windows that take no
-// close (nor the trend window a dropped file) while it runs.
+// the decimal-comma locale, failures that keep the old file, Cancel (its button, Escape or the
+// progress window's close button), and the windows that take no close (nor the trend window a
+// dropped file) while it runs.
 #include "SampleListSupport.h"
 
+#include "fixtures/ProgressStops.h"
 #include "fixtures/CsvFiles.h"
 #include "fixtures/DropFiles.h"
 #include "platform/chart/Chart.h"
@@ -15,6 +17,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -284,42 +287,55 @@ TEST_F(SampleListTest, FailedExportsKeepTheOldFileAndSaySo)
     EXPECT_EQ(messages.shown().size(), 2u);
 }
 
-TEST_F(SampleListTest, CancelStopsTheExportAndNothingClosesMeanwhile)
+// In the export's first turn of the event loop the user stops it on its progress window: with its
+// Cancel button, with Escape, or with the window's close button. The progress window stays up
+// until the export has ended, so the trend window stays held meanwhile: neither it nor the list
+// closes, and the trend window takes no dropped file; the export stops, leaving the old file.
+TEST_F(SampleListTest, CancelEscapeOrTheCloseButtonStopTheExportAndNothingClosesMeanwhile)
 {
     load();
     frmItiran* l = openList();
     ASSERT_NE(l, nullptr);
     const QString path = out.filePath(QStringLiteral("keep.csv"));
-    fixtures::writeFile(path, "old content");
     fixtures::CsvFile csv;
     csv.columns = {{QStringLiteral("Level"), QStringLiteral("m")}};
     csv.rows = {{QStringLiteral("1")}, {QStringLiteral("2")}};
     const QString dropped = files.write(QStringLiteral("dropped.csv"), csv.build());
-    bool listClosed = true;
-    bool trendClosed = true;
-    bool trendTookDrop = true;
-    bool exporting = false;
-    // Runs from the export's first turn of the event loop: the trend window is held while the
-    // progress window shows.
-    QTimer::singleShot(0, l, [&] {
-        exporting = l->exporting();
-        listClosed = l->close();
-        trendClosed = window->close();
-        trendTookDrop = fixtures::DropFiles(*window, {dropped});
-        gProgressWin[kSlot - 1]->btnCancel->click();
-    });
-    exportTo(8, path);
-    EXPECT_TRUE(exporting);
-    EXPECT_FALSE(listClosed);
-    EXPECT_FALSE(trendClosed);
-    EXPECT_FALSE(trendTookDrop);
-    EXPECT_TRUE(l->isVisible());
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(window->isEnabled());
-    EXPECT_FALSE(l->exporting());
-    EXPECT_EQ(read(path), QByteArray("old content"));
-    EXPECT_TRUE(messages.shown().empty());
-    EXPECT_TRUE(opened.isEmpty());
+    for (const fixtures::ProgressStop& way : fixtures::ProgressStops()) {
+        SCOPED_TRACE(way.way);
+        fixtures::writeFile(path, "old content");
+        bool listClosed = true;
+        bool trendClosed = true;
+        bool trendTookDrop = true;
+        bool exporting = false;
+        bool progressStayed = false;
+        QTimer::singleShot(0, l, [&] {
+            exporting = l->exporting();
+            const QPointer<frmProgress> progress = gProgressWin[kSlot - 1];
+            ASSERT_TRUE(progress && progress->isVisible() && progress->btnCancel->isVisible());
+            way.stop(*progress);
+            progressStayed = progress && progress->isVisible();
+            listClosed = l->close();
+            trendClosed = window->close();
+            trendTookDrop = fixtures::DropFiles(*window, {dropped});
+        });
+        exportTo(8, path);
+        EXPECT_TRUE(exporting);
+        EXPECT_TRUE(progressStayed);
+        EXPECT_FALSE(listClosed);
+        EXPECT_FALSE(trendClosed);
+        EXPECT_FALSE(trendTookDrop);
+        EXPECT_TRUE(l->isVisible());
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(window->isEnabled());
+        EXPECT_FALSE(l->exporting());
+        EXPECT_FALSE(gProgressWin[kSlot - 1] && gProgressWin[kSlot - 1]->isVisible()) << "after the export";
+        EXPECT_EQ(read(path), QByteArray("old content"));
+        EXPECT_TRUE(messages.shown().empty());
+        EXPECT_TRUE(opened.isEmpty());
+        if (!window->isVisible() || !l->isVisible())
+            break;
+    }
 }
 
 TEST_F(SampleListTest, TextExportIsInTheAnsiCodePage)

@@ -383,7 +383,7 @@ TEST_F(SampleListTest, WorkbookIsSavedOntoAFatDrive)
 // Cancel pressed in the workbook's last tenth, its progress at 99: once its parts are deflated,
 // as they are gathered into the workbook's file, and while a worker copies the finished workbook
 // beside its place on a FAT drive. Nothing is written: the old file stays whole, nothing is left
-// beside it, and no message comes. The worker waits at its copy until the press is taken.
+// beside it, and no message comes. The worker waits at its copy until the export has ended.
 TEST_F(SampleListTest, CancelInTheWorkbooksLastTenthKeepsTheOldFile)
 {
     load();
@@ -425,19 +425,15 @@ TEST_F(SampleListTest, CancelInTheWorkbooksLastTenthKeepsTheOldFile)
                     clickCancel();
                 }
             } else if (placing) {
-                // The copy beside the workbook's place, made by the worker.
+                // The copy beside the workbook's place, made by the worker, which goes on only once
+                // the export has ended (so the Cancel is seen before the worker could place it).
                 press->done = true;
-                QMetaObject::invokeMethod(
-                    qApp,
-                    [press, clickCancel] {
-                        clickCancel();
-                        press->taken.release();
-                    },
-                    Qt::QueuedConnection);
+                QMetaObject::invokeMethod(qApp, clickCancel, Qt::QueuedConnection);
                 press->taken.tryAcquire(1, 20000);
             }
         });
         exportTo(9, path);
+        press->taken.release();
         EXPECT_TRUE(press->done);
         EXPECT_TRUE(QTest::qWaitFor([] { return platform::driveWritesUnderway() == 0; }, 20000));
         EXPECT_EQ(read(path), QByteArray("old content"));

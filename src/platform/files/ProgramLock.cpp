@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSysInfo>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -83,11 +84,12 @@ bool writeAll(int fd, const QByteArray& bytes)
 }
 
 // The test seam: a start held between making its lock and writing its owner.
+std::atomic<int> lockStallMs{0};
+
 void stallWhereTestsAsk()
 {
-    static const int stallMs = qEnvironmentVariableIntValue("PLOTWISE_TEST_LOCK_STALL_MS");
-    if (stallMs > 0)
-        ::usleep(useconds_t(stallMs) * 1000);
+    if (const int ms = lockStallMs.load(); ms > 0)
+        ::usleep(useconds_t(ms) * 1000);
 }
 
 // The first kMostLockBytes of the lock file open at fd, as the file system holds them: read
@@ -140,6 +142,11 @@ bool placeHolds(const QString& path, uint64_t device, uint64_t inode)
 }
 
 } // namespace
+
+void setLockStall(int ms)
+{
+    lockStallMs.store(ms);
+}
 
 LockOwner thisProcessOwner()
 {

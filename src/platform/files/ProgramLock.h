@@ -20,9 +20,6 @@
 // (an errno value); look() never fails (what cannot be read is a lock naming no owner). The
 // destructor removes the lock file only while it is still this process's own.
 //
-// Test seam: the environment variable PLOTWISE_TEST_LOCK_STALL_MS (read only by tests) makes every
-// lock this process makes wait that many milliseconds after the file is made and held and before
-// its owner is written, as a start on a loaded machine may.
 
 #include <QByteArray>
 #include <QString>
@@ -44,6 +41,11 @@ struct LockOwner {
 
 // The owner this process writes into its lock.
 LockOwner thisProcessOwner();
+
+// Test seam: every lock this process makes from now on waits `ms` milliseconds after the file is
+// made and held and before its owner is written, as a start on a loaded machine may (0: none).
+// Only the program built for the tests (tests/programs) calls this.
+void setLockStall(int ms);
 // Whether the owner names this computer: by its machine id where the lock and this computer
 // both have one (a renamed computer keeps its machine id), else by its host name.
 bool namesThisComputer(const LockOwner& owner);

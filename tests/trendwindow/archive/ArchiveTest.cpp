@@ -54,6 +54,7 @@
 #include "trendwindow/WindowProgress.h"
 #include "fixtures/DropFiles.h"
 #include "fixtures/ButtonClicks.h"
+#include "fixtures/ProgressStops.h"
 #include "fixtures/GridActions.h"
 #include "trendwindow/RoundTripSteps.h"
 #include "trendwindow/ScaleModeChoice.h"
@@ -766,7 +767,10 @@ TEST_F(Archive, CommentMemberKeepsTheTablesHeaderRow)
     EXPECT_EQ(contents(TrMdiForm::instance().MessageSet), fresh) << "after the archive's load";
 }
 
-TEST_F(Archive, CancelWhileCompressingKeepsTheOldArchive)
+// While the archive is compressed, the user stops the save on its progress window: with its
+// Cancel button, with Escape, or with the window's close button. The progress window stays up and
+// the window held until the save has ended; the old archive is left as it was, nothing beside it.
+TEST_F(Archive, CancelEscapeOrTheCloseButtonWhileCompressingKeepTheOldArchive)
 {
     window.show();
     ASSERT_EQ(load({archiveSource()}), LoadResult::Loaded);
@@ -785,35 +789,45 @@ TEST_F(Archive, CancelWhileCompressingKeepsTheOldArchive)
     };
     const auto oldInode = inode();
 
-    // Cancel is pressed on the progress window as soon as it shows.
-    bool pressed = false;
-    QTimer presser;
-    QObject::connect(&presser, &QTimer::timeout, [&pressed] {
-        for (const QPointer<frmProgress>& progress : gProgressWin) {
-            if (!pressed && progress && progress->isVisible() && progress->btnCancel->isVisible()) {
-                progress->btnCancel->click();
-                pressed = true;
-            }
-        }
-    });
-    presser.start(0);
-    window.widgets().Trndsaveload[0]->trigger();
-    presser.stop();
-    EXPECT_TRUE(pressed);
-    QFile after(path);
-    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
-    EXPECT_EQ(after.readAll(), old);
-    EXPECT_EQ(inode(), oldInode);
-    EXPECT_TRUE(messages.shown().empty());
-    EXPECT_EQ(QDir(archives.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.qvb")});
+    for (const fixtures::ProgressStop& way : fixtures::ProgressStops()) {
+        SCOPED_TRACE(way.way);
+        // The save is stopped on its progress window as soon as that shows its Cancel button.
+        bool pressed = false;
+        bool progressStayed = false;
+        bool closed = true;
+        QTimer presser;
+        QObject::connect(&presser, &QTimer::timeout, [&] {
+            const QPointer<frmProgress> progress = gProgressWin[kFirstSlot - 1];
+            if (pressed || !progress || !progress->isVisible() || !progress->btnCancel->isVisible())
+                return;
+            pressed = true;
+            way.stop(*progress);
+            progressStayed = progress && progress->isVisible();
+            closed = window.close();
+        });
+        presser.start(0);
+        window.widgets().Trndsaveload[0]->trigger();
+        presser.stop();
+        EXPECT_TRUE(pressed);
+        EXPECT_TRUE(progressStayed);
+        EXPECT_FALSE(closed);
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_FALSE(gProgressWin[kFirstSlot - 1] && gProgressWin[kFirstSlot - 1]->isVisible()) << "after the save";
+        QFile after(path);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), old);
+        EXPECT_EQ(inode(), oldInode);
+        EXPECT_TRUE(messages.shown().empty());
+        EXPECT_EQ(QDir(archives.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.qvb")});
+    }
 }
 
 // In the first turn of the event loop that saving the window's archive runs, and that opening one
 // in it runs, the user closes the window and drops a CSV file on it, its progress window showing,
-// and again after sending the progress window away (Escape): the window is held from the step's
-// first turn to its end, whether its progress shows or not; it stays open and loads nothing, and
-// the save and the opening end as they would alone (the archive saved opens with the window's
-// data).
+// and again after pressing Escape and the close button on the progress window, which shows no
+// Cancel there: the progress window stays, the window is held from the step's first turn to its
+// end; it stays open and loads nothing, and the save and the opening end as they would alone (the
+// archive saved opens with the window's data).
 TEST_F(Archive, AWindowIsHeldWhileItsArchiveIsSavedOrOpened)
 {
     window.show();
@@ -830,14 +844,21 @@ TEST_F(Archive, AWindowIsHeldWhileItsArchiveIsSavedOrOpened)
         bool acted = false;
         std::array<bool, 2> closed{true, true};
         std::array<bool, 2> taken{true, true};
+        bool progressStayed = false;
         QTimer user;
         user.setSingleShot(true);
         QObject::connect(&user, &QTimer::timeout, [&] {
             acted = true;
             for (size_t attempt = 0; attempt < 2; ++attempt) {
                 if (attempt == 1) {
-                    if (frmProgress* progress = gProgressWin[kFirstSlot - 1])
+                    const QPointer<frmProgress> progress = gProgressWin[kFirstSlot - 1];
+                    if (progress && progress->isVisible()) {
                         QTest::keyClick(progress, Qt::Key_Escape);
+                        if (progress && progress->isVisible()) {
+                            EXPECT_FALSE(fixtures::ClickCloseButton(*progress));
+                        }
+                    }
+                    progressStayed = progress && progress->isVisible();
                 }
                 closed[attempt] = window.close();
                 taken[attempt] = fixtures::DropFiles(window, {dropped});
@@ -849,8 +870,9 @@ TEST_F(Archive, AWindowIsHeldWhileItsArchiveIsSavedOrOpened)
         EXPECT_TRUE(acted);
         EXPECT_FALSE(closed[0]) << "with its progress showing";
         EXPECT_FALSE(taken[0]) << "with its progress showing";
-        EXPECT_FALSE(closed[1]) << "with its progress sent away";
-        EXPECT_FALSE(taken[1]) << "with its progress sent away";
+        EXPECT_TRUE(progressStayed) << "after Escape and the close button";
+        EXPECT_FALSE(closed[1]) << "after Escape and the close button on its progress";
+        EXPECT_FALSE(taken[1]) << "after Escape and the close button on its progress";
         EXPECT_TRUE(window.isVisible());
     };
     QString saved;
