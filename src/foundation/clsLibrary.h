@@ -22,10 +22,12 @@
 //    user-interface thread the event loop runs without the user's input): a copy or a move whose
 //    drive stops answering fails within about a second with code 121, the last write failure
 //    (platform/files/AtomicFile.h) naming the file and that its drive does not answer. A file is
-//    copied into a temporary file beside its target and renamed over it, so a failed copy leaves
-//    the old target whole and nothing half-written. The open, save and folder dialogs are the
-//    program's own, which never wait on a drive (foundation/FileDialog.h); the colour and font
-//    dialogs are Qt's. `setDialogHook` answers them in their place.
+//    copied into a temporary file beside its target, synced and renamed over it (on the
+//    operation's thread; its first file into a folder removes what programs that ended during a
+//    save left there, and each folder's entry is synced once at its end), so a failed copy
+//    leaves the old target whole and nothing half-written. The open, save and folder dialogs are the program's own, which never wait
+//    on a drive (foundation/FileDialog.h); the colour and font dialogs are Qt's.
+//    `setDialogHook` answers them in their place.
 //  - Window messages: `hookWindow` starts the queue and catches LibraryMessageEvent sent to the
 //    window (by `sendWindowMsg`, which finds our top-level window by its title) into it.
 //

@@ -134,19 +134,18 @@ QStringList expandSources(const QStringList& sources)
     return out;
 }
 
-// Copies a file over target through a temporary file beside it, written and renamed on a thread
-// of its own (platform/files/DriveWrite.h), so a failed copy leaves the old target as it was and
-// nothing half-written beside it; the copy gets the source's permissions. A target drive that
-// stops answering fails it with that cause; the copy ends too when the operation's caller gave
-// up (a source drive that stopped answering).
-bool copyFileReplacing(const QString& source, const QString& target, platform::DriveCall& call)
+// Copies a file over target through a temporary file beside it, written and renamed on the
+// operation's thread (platform/files/DriveCall.h CallWrites), so a failed copy leaves the old
+// target as it was and nothing half-written beside it; the copy gets the source's permissions. A
+// drive that stops answering fails the operation with that cause (its caller watches the drives);
+// nothing goes into place once the operation's caller gave up.
+bool copyFileReplacing(const QString& source, const QString& target, platform::DriveCall& call,
+                       platform::CallWrites& writes)
 {
     if (call.givenUp())
         return false;
-    platform::DriveWait wait;
-    wait.turn = [&call](double) { return !call.givenUp(); };
     const QByteArray name = QFile::encodeName(source);
-    const bool copied = platform::placeFileOnDrive(
+    const bool copied = writes.place(
         target,
         [name, givenUp = call.givenUpFlag()](QIODevice& out) {
             const int in = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
@@ -165,22 +164,21 @@ bool copyFileReplacing(const QString& source, const QString& target, platform::D
             ::close(in);
             // Nothing goes into place once the operation's caller has given up.
             return done && !*givenUp;
-        },
-        wait, QFileInfo(source).size());
+        });
     if (copied)
         QFile::setPermissions(target, QFile::permissions(source));
     return copied;
 }
 
-bool copyTree(const QString& source, const QString& target, platform::DriveCall& call)
+bool copyTree(const QString& source, const QString& target, platform::DriveCall& call, platform::CallWrites& writes)
 {
     if (!QFileInfo(source).isDir())
-        return copyFileReplacing(source, target, call);
+        return copyFileReplacing(source, target, call, writes);
     if (!QDir().mkpath(target))
         return false;
     const QDir dir(source);
     for (const QString& name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        if (call.givenUp() || !copyTree(dir.filePath(name), joinPath(target, name), call))
+        if (call.givenUp() || !copyTree(dir.filePath(name), joinPath(target, name), call, writes))
             return false;
     }
     return true;
@@ -221,6 +219,8 @@ int32_t fileOperation(int32_t code, const QStringList& from, const QStringList& 
     const bool pairwise = (flags & kFlagMultiDest) != 0;
     if (pairwise ? targets.size() != sources.size() : targets.size() != 1)
         return kOpInvalid;
+    // The operation's files are written on its own thread, one after another.
+    platform::CallWrites writes(call);
     for (qsizetype i = 0; i < sources.size(); ++i) {
         const QString& source = sources[i];
         QString target = pairwise ? targets[i] : targets[0];
@@ -236,11 +236,11 @@ int32_t fileOperation(int32_t code, const QStringList& from, const QStringList& 
             return kOpDenied;
         bool done = false;
         if (code == kOpCopy) {
-            done = copyTree(source, target, call);
+            done = copyTree(source, target, call, writes);
         } else if (call.mayFinish()) {
             // A file replaces a file in one step; between drives it is copied and then removed.
             const bool renamed = std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
-            done = renamed || (!call.givenUp() && copyTree(source, target, call) && call.mayFinish() && removeTree(source));
+            done = renamed || (!call.givenUp() && copyTree(source, target, call, writes) && call.mayFinish() && removeTree(source));
         }
         if (!done)
             return platform::lastWriteFailure().notAnswering ? kOpNotAnswering : kOpDenied;

@@ -691,12 +691,16 @@ void ftpForm::fetchSelected()
     const WindowHold hold(*this);
     // The local copy is named as the listing shows the file (with the characters the local folder
     // refuses replaced); the request names it by the bytes the recorder listed. The local folder is
-    // asked about them on a thread of its own (its drive may not answer), as it is written.
+    // asked about them on a worker thread (its drive may not answer), as it is written; the
+    // command's workers are kept from file to file.
+    platform::DriveWorkers workers;
+    platform::DriveWait onDrive;
+    onDrive.workers = &workers;
     std::optional<QStringList> localNames;
     const QString folder = m_folder;
-    runNetwork([&localNames, &files, &folder] {
+    runNetwork([&localNames, &files, &folder, &onDrive] {
         localNames = platform::askOnDrive<QStringList>(
-            {folder}, [files, folder](platform::DriveCall&) { return FetchedFileNames(files, folder); });
+            {folder}, [files, folder](platform::DriveCall&) { return FetchedFileNames(files, folder); }, onDrive);
         return 0;
     });
     bool notAnswering = !localNames;
@@ -715,11 +719,11 @@ void ftpForm::fetchSelected()
             listed.setTime(QTime(listed.time().hour(), listed.time().minute()));
         const QString target = localPath((*localNames)[qsizetype(i)]);
         ShowTransferPanel(2, name);
-        last = runNetwork([this, &file, &target, &listed] {
+        last = runNetwork([this, &file, &target, &listed, &onDrive] {
             const int fetched = clsFtp->GetFile(file, target, false, 0);
             // Not reported when it cannot be set: the file keeps the times of its download.
             if (fetched && listed.isValid())
-                platform::callOnDrive({target}, [target, listed](platform::DriveCall&) { setFileTimes(target, listed); });
+                platform::callOnDrive({target}, [target, listed](platform::DriveCall&) { setFileTimes(target, listed); }, onDrive);
             return fetched;
         });
         if (!last) {
@@ -737,8 +741,8 @@ void ftpForm::fetchSelected()
         // The list shows the files fetched, read where the fetch was made (not when its drive has
         // stopped answering since).
         std::optional<QStringList> names;
-        runNetwork([&names, &folder] {
-            names = platform::askOnDrive<QStringList>({folder}, [folder](platform::DriveCall&) { return filesIn(folder); });
+        runNetwork([&names, &folder, &onDrive] {
+            names = platform::askOnDrive<QStringList>({folder}, [folder](platform::DriveCall&) { return filesIn(folder); }, onDrive);
             return 0;
         });
         if (names) {

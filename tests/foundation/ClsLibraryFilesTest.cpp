@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -349,6 +350,31 @@ TEST_F(FileOperations, CopyFilesTakesOnlyTheNamesThatExist)
 // away) fails within seconds with code 121, its failure naming the file whose drive does not
 // answer, while the caller's event loop goes on; once the drive answers again nothing of the
 // operations is left on it or beside their targets, and the moved file is still at its source.
+// What programs that ended during a save left in a copy's target folder (temporary files of ours
+// whose program no longer runs) goes at the copy; what one leaves there afterwards goes at the
+// next copy, though the folder was cleaned before.
+TEST_F(FileOperations, EachCopyRemovesWhatProgramsThatEndedLeftInItsTargetFolder)
+{
+    writeFile(src + QStringLiteral("/a.txt"), "A");
+    writeFile(src + QStringLiteral("/b.txt"), "B");
+    const std::string copied = "a.txt b.txt";
+    const struct {
+        const char* copy;
+        int before; // the files in the folder before it, those left included
+    } copies[] = {{"the first copy", 2}, {"the next copy", 4}};
+    for (const auto& [copy, before] : copies) {
+        SCOPED_TRACE(copy);
+        QProcess ended;
+        ended.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("touch \"$0/.a.txt.~pw$$-a1\" \"$0/.c.txt.~pw$$-c3\""), dst});
+        ASSERT_TRUE(ended.waitForFinished(10000));
+        ASSERT_EQ(ended.exitCode(), 0);
+        ASSERT_EQ(QDir(dst).entryList(QDir::Files | QDir::Hidden).size(), before);
+        QStringList names;
+        EXPECT_EQ(lib.win32CopyFiles(nullptr, src, dst, names, 0, QStringLiteral("*")), 0);
+        EXPECT_EQ(QDir(dst).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name).join(u' ').toStdString(), copied);
+    }
+}
+
 TEST_F(FileOperations, CopyAndMoveWithADriveThatStopsAnsweringFailWithTheCause)
 {
     fixtures::StuckDrive drive(fixtures::StuckDrive::AnsweringFirst);

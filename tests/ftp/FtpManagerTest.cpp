@@ -871,6 +871,64 @@ TEST_F(FtpManagerTest, TransfersWithALocalDriveThatStopsAnsweringSayWhy)
     EXPECT_FALSE(QFile::exists(server.root() + QStringLiteral("/DATA/up.csv")));
 }
 
+// A fetch whose local drive stops answering in the middle of its file fails with the cause; the
+// same connection then fetches into a folder of another drive while that drive is still silent
+// (the fetch left waiting there holds no later one), and into the drive's folder again once it
+// answers, leaving nothing beside the file there.
+TEST_F(FtpManagerTest, FetchesAfterOneOntoADriveThatStoppedAnsweringArrive)
+{
+    REQUIRE_FTP_SERVER(server);
+    fixtures::StuckDrive drive(fixtures::StuckDrive::AnsweringFirst);
+    REQUIRE_STUCK_DRIVE(drive);
+    server.addFile(QStringLiteral("DATA/down.qvf"), "down");
+    const QString other = local.filePath(QStringLiteral("other"));
+    ASSERT_TRUE(QDir().mkpath(other));
+    auto w = openWindow(QStringLiteral("127.0.0.1"), drive.root());
+    connectAsWriter(*w);
+    Grid& g = *w->vaSpread1;
+    doubleClickCell(g, 2, rowOf(g, QStringLiteral("DATA")));
+    const auto openFolder = [&w](const QString& folder) {
+        w->Drive->addItem(folder, folder);
+        w->Drive->setFocus();
+        QTest::keyClick(w->Drive, Qt::Key_End);
+        QApplication::processEvents();
+        return w->localFolder() == folder;
+    };
+    const auto fetch = [&] {
+        g.clearSelection();
+        clickCell(g, 2, rowOf(g, QStringLiteral("down.qvf")));
+        QTest::mouseClick(w->CGet, Qt::LeftButton);
+    };
+    {
+        // The drive stops once the file's temporary file is made on it.
+        const fixtures::ScopedHook<&platform::setTemporaryCreatedHook> stop([&drive](const QString& temporary) {
+            if (QFileInfo(temporary).fileName().startsWith(platform::temporaryPrefix(QStringLiteral("down.qvf"))))
+                drive.stop();
+        });
+        fetch();
+    }
+    ASSERT_TRUE(drive.stopped());
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("down.qvf\n") + T(570) + u'\n' + T(994));
+
+    ASSERT_TRUE(openFolder(other));
+    fetch();
+    EXPECT_TRUE(drive.stopped()) << "the fetch waited on the drive";
+    ASSERT_EQ(messages.shown().size(), 2u);
+    EXPECT_EQ(messages.shown()[1].text, T(571));
+    EXPECT_EQ(fileText(other + QStringLiteral("/down.qvf")), QByteArray("down"));
+
+    drive.answer();
+    ASSERT_TRUE(fixtures::DriveWorkersEnd());
+    ASSERT_TRUE(openFolder(drive.root()));
+    fetch();
+    ASSERT_EQ(messages.shown().size(), 3u);
+    EXPECT_EQ(messages.shown()[2].text, T(571));
+    EXPECT_EQ(fileText(drive.root() + QStringLiteral("/down.qvf")), QByteArray("down"));
+    EXPECT_EQ(QDir(drive.root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("down.qvf")});
+}
+
 // The local folder on a FAT, exFAT or NTFS drive or an SMB share refuses ":", "?" and the like in
 // names, which a plain Linux folder takes (each asked of the folder itself): a selected remote
 // file whose name holds them arrives all the same, and so do the files selected after it.

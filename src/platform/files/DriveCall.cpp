@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <algorithm>
@@ -129,26 +130,25 @@ bool callOnDrive(const QStringList& paths, std::function<void(DriveCall& call)> 
 {
     auto call = std::make_shared<Call>();
     ++gCallsUnderway;
-    try {
-        std::thread([call, work = std::move(work), seams = detail::takeWriteSeams()] {
-            const detail::WriteSeamsInForce inForce(seams);
-            {
-                const std::lock_guard lock(call->mutex);
-                call->began = Clock::now();
-            }
-            call->changed.notify_all();
-            try {
-                work(*call);
-            } catch (...) {
-            }
-            {
-                const std::lock_guard lock(call->mutex);
-                call->ended = true;
-            }
-            call->changed.notify_all();
-            --gCallsUnderway;
-        }).detach();
-    } catch (const std::system_error&) {
+    const bool started = detail::startOnWorker(wait.workers, [call, work = std::move(work), seams = detail::takeWriteSeams()] {
+        const detail::WriteSeamsInForce inForce(seams);
+        {
+            const std::lock_guard lock(call->mutex);
+            call->began = Clock::now();
+        }
+        call->changed.notify_all();
+        try {
+            work(*call);
+        } catch (...) {
+        }
+        {
+            const std::lock_guard lock(call->mutex);
+            call->ended = true;
+        }
+        call->changed.notify_all();
+        --gCallsUnderway;
+    });
+    if (!started) {
         --gCallsUnderway;
         detail::noteFailure(paths.value(0), EAGAIN);
         return false;
@@ -181,6 +181,20 @@ bool callOnDrive(const QStringList& paths, std::function<void(DriveCall& call)> 
 int driveCallsUnderway()
 {
     return gCallsUnderway;
+}
+
+CallWrites::~CallWrites()
+{
+    for (const QString& folder : std::as_const(m_cleaned))
+        detail::syncFolder(folder);
+}
+
+bool CallWrites::place(const QString& path, const DriveFill& fill)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    const bool first = !m_cleaned.contains(folder);
+    m_cleaned.insert(folder);
+    return detail::placeFileHere(path, fill, [this] { return m_call.mayFinish(); }, first);
 }
 
 void keepWriteFailure(const WriteFailure& failure)

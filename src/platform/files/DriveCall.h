@@ -3,7 +3,8 @@
 // went away, a FUSE drive whose program stopped), made so that no caller waits on such a drive
 // for more than about a second: the folder of a download made and its old temporary files
 // removed, the names a folder takes asked, a file copied or moved, a local file read for a
-// transfer. A call is made on a thread of its own; the caller waits for it and runs its turns
+// transfer. A call is made on a thread of its own (or on a free one of the DriveWorkers its wait
+// names, platform/files/DriveWrite.h); the caller waits for it and runs its turns
 // meanwhile (DriveWait, as the writes of platform/files/DriveWrite.h do: on the user-interface
 // thread the event loop runs). A call that takes longer than the bound has the drives of the paths
 // it names asked whether they answer (platform/files/Drives.h): drives that answer are waited on
@@ -23,6 +24,7 @@
 #include "platform/files/AtomicFile.h"
 #include "platform/files/DriveWrite.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -47,9 +49,9 @@ public:
     virtual bool mayFinish() = 0;
 };
 
-// Runs `work` on a thread of its own and waits for it as `wait` says, asking the drives of
-// `paths` (files or folders; they need not exist) once it takes longer than the bound. True when
-// the work ran to its end.
+// Runs `work` on a thread of its own (a worker of wait.workers) and waits for it as `wait` says,
+// asking the drives of `paths` (files or folders; they need not exist) once it takes longer than
+// the bound. True when the work ran to its end.
 bool callOnDrive(const QStringList& paths, std::function<void(DriveCall& call)> work, const DriveWait& wait = {});
 
 // The same for work with a result: nothing when it did not run to its end.
@@ -66,6 +68,27 @@ std::optional<T> askOnDrive(const QStringList& paths, std::function<T(DriveCall&
 // The calls of this process that have not ended yet (one that waits on a drive that does not
 // answer ends once it answers).
 int driveCallsUnderway();
+
+// Files a call writes on its own thread one after another (a copy of many files), with no thread
+// of their own: the call's caller watches its drives within the bound. Each is written into a new
+// temporary file beside its target and renamed over it as placeFileOnDrive does, the rename made
+// only while call.mayFinish() says so (a call given up renames nothing once its drive answers, and
+// removes its temporary file); each folder's stale temporary files are removed at its first file,
+// and the folders' entries are synced (the renames made durable) once, when the object goes.
+// place() fails as placeFileOnDrive does: lastWriteFailure() of the call's thread names the file
+// and the cause.
+class CallWrites {
+public:
+    explicit CallWrites(DriveCall& call) : m_call(call) {}
+    ~CallWrites();
+    CallWrites(const CallWrites&) = delete;
+    CallWrites& operator=(const CallWrites&) = delete;
+    bool place(const QString& path, const DriveFill& fill);
+
+private:
+    DriveCall& m_call;
+    QSet<QString> m_cleaned;
+};
 
 // Keeps `failure`, the last write failure of another thread (a call's own), as the last write
 // failure of this thread.

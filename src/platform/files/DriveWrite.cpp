@@ -19,6 +19,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -78,9 +79,117 @@ QString& stagingSetting()
     return folder;
 }
 
+// A DriveWorkers' free workers beyond this many end after their write.
+constexpr std::ptrdiff_t kFreeWorkers = 2;
+
 } // namespace
 
+// The workers of a DriveWorkers, shared with each of them (one that a drive holds may outlive its
+// owner), and the folders their run has cleaned.
+struct DriveWorkers::Pool {
+    struct Worker {
+        std::thread thread;
+        std::condition_variable wake;
+        std::function<void()> job;
+        bool busy = true;
+    };
+    std::mutex mutex;
+    std::vector<std::shared_ptr<Worker>> workers;
+    bool ending = false;
+    std::set<QString> cleaned;
+
+    // Whether `folder` is still to be cleaned in this run: true for its first write only.
+    bool firstWriteIn(const QString& folder)
+    {
+        const std::lock_guard lock(mutex);
+        return cleaned.insert(folder).second;
+    }
+
+    static bool start(const std::shared_ptr<Pool>& pool, std::function<void()> job)
+    {
+        const std::lock_guard lock(pool->mutex);
+        for (const std::shared_ptr<Worker>& worker : pool->workers) {
+            if (!worker->busy) {
+                worker->busy = true;
+                worker->job = std::move(job);
+                worker->wake.notify_one();
+                return true;
+            }
+        }
+        auto worker = std::make_shared<Worker>();
+        worker->job = std::move(job);
+        try {
+            worker->thread = std::thread([pool, worker] { serve(*pool, *worker); });
+        } catch (const std::system_error&) {
+            return false;
+        }
+        pool->workers.push_back(std::move(worker));
+        return true;
+    }
+
+    // A worker's life: its jobs one after another until its owner goes, or until it is one free
+    // worker too many.
+    static void serve(Pool& pool, Worker& worker)
+    {
+        std::unique_lock lock(pool.mutex);
+        for (;;) {
+            worker.wake.wait(lock, [&] { return worker.job || pool.ending; });
+            if (!worker.job)
+                return;
+            std::function<void()> job = std::exchange(worker.job, nullptr);
+            lock.unlock();
+            job();
+            job = nullptr; // what the job held goes before the worker is free again
+            lock.lock();
+            worker.busy = false;
+            if (pool.ending)
+                return;
+            const auto free = std::count_if(pool.workers.begin(), pool.workers.end(),
+                                            [](const std::shared_ptr<Worker>& w) { return !w->busy; });
+            if (free > kFreeWorkers) {
+                worker.thread.detach();
+                std::erase_if(pool.workers, [&worker](const std::shared_ptr<Worker>& w) { return w.get() == &worker; });
+                return;
+            }
+        }
+    }
+};
+
+DriveWorkers::DriveWorkers() : m_pool(std::make_shared<Pool>()) {}
+
+DriveWorkers::~DriveWorkers()
+{
+    std::vector<std::thread> free;
+    {
+        const std::lock_guard lock(m_pool->mutex);
+        m_pool->ending = true;
+        for (const std::shared_ptr<Pool::Worker>& worker : m_pool->workers) {
+            // A busy worker may wait on a drive that does not answer: it ends alone after its job.
+            if (worker->busy)
+                worker->thread.detach();
+            else
+                free.push_back(std::move(worker->thread));
+            worker->wake.notify_one();
+        }
+        m_pool->workers.clear();
+    }
+    for (std::thread& thread : free)
+        thread.join();
+}
+
 namespace detail {
+
+bool startOnWorker(DriveWorkers* workers, std::function<void()> job)
+{
+    if (workers)
+        return DriveWorkers::Pool::start(workers->pool(), std::move(job));
+    try {
+        std::thread(std::move(job)).detach();
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
 
 // One write, shared by the worker and the caller that waits for it.
 struct Placing {
@@ -101,6 +210,15 @@ struct Placing {
     qint64 waitingBytes = 0;
     bool lastPiece = false;
     bool idle = false;
+    // The run the write belongs to, when it has one (DriveWorkers).
+    std::shared_ptr<DriveWorkers::Pool> run;
+    // Asked right before the rename, when set (a write on its caller's own thread): false once
+    // the caller's own caller has given up.
+    std::function<bool()> mayFinish;
+    // The target's folder needs no look for stale temporary files (a run has looked already).
+    bool folderCleaned = false;
+    // The target's folder is synced by the caller once its run of writes has ended.
+    bool folderSyncedLater = false;
 
     void stepped() { lastStep = Clock::now().time_since_epoch().count(); }
     void begin()
@@ -128,7 +246,7 @@ struct Placing {
     {
         {
             const std::lock_guard lock(mutex);
-            if (givenUp)
+            if (givenUp || (mayFinish && !mayFinish()))
                 return false;
             renaming = true;
         }
@@ -225,18 +343,16 @@ int errnoOr(int fallback)
 // The rename is made durable with the folder's entry.
 void syncFolderOf(const QString& path)
 {
-    const int dirFd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    detail::syncFolder(QFileInfo(path).absolutePath());
 }
 
 // The worker's steps: the content written through `fill` into a new temporary file beside `path`,
 // synced and renamed over it; the temporary file removed on any failure or when the caller gave up.
 void placeBeside(Placing& placing, const QString& path, const DriveFill& fill)
 {
-    removeStaleTemporariesIn(QFileInfo(path).absolutePath());
+    const QString folder = QFileInfo(path).absolutePath();
+    if (placing.run ? placing.run->firstWriteIn(folder) : !placing.folderCleaned)
+        removeStaleTemporariesIn(folder);
     placing.stepped();
     if (placing.givenUp)
         return placing.end(false, ECANCELED);
@@ -278,7 +394,8 @@ void placeBeside(Placing& placing, const QString& path, const DriveFill& fill)
         return placing.end(false, error);
     }
     placing.end(true, 0);
-    syncFolderOf(path);
+    if (!placing.folderSyncedLater)
+        syncFolderOf(path);
 }
 
 // The worker's steps for a staging file: renamed over `path` where both are on one drive, else
@@ -345,24 +462,25 @@ void placeStaged(Placing& placing, const QString& staged, const QString& path)
 // What the worker does once it has begun.
 using Work = std::function<void(Placing&)>;
 
-// Starts `work` on a worker thread of its own; null (the caller's last failure says why) when no
-// thread can be started.
-std::shared_ptr<Placing> startWorker(const QString& path, Work work)
+// Starts `work` on a worker of `workers`, or on a thread of its own without them; null (the
+// caller's last failure says why) when no thread can be started.
+std::shared_ptr<Placing> startWorker(const QString& path, Work work, DriveWorkers* workers)
 {
     auto placing = std::make_shared<Placing>();
+    if (workers)
+        placing->run = workers->pool();
     ++gUnderway;
-    try {
-        std::thread([placing, work = std::move(work), seams = detail::takeWriteSeams()] {
-            const detail::WriteSeamsInForce inForce(seams);
-            placing->begin();
-            try {
-                work(*placing);
-            } catch (...) {
-                placing->end(false, ENOMEM);
-            }
-            --gUnderway;
-        }).detach();
-    } catch (const std::system_error&) {
+    const bool started = detail::startOnWorker(workers, [placing, work = std::move(work), seams = detail::takeWriteSeams()] {
+        const detail::WriteSeamsInForce inForce(seams);
+        placing->begin();
+        try {
+            work(*placing);
+        } catch (...) {
+            placing->end(false, ENOMEM);
+        }
+        --gUnderway;
+    });
+    if (!started) {
         --gUnderway;
         detail::noteFailure(path, EAGAIN);
         return nullptr;
@@ -373,6 +491,46 @@ std::shared_ptr<Placing> startWorker(const QString& path, Work work)
 // How a wait of the caller for its worker ended.
 enum class Waited { Ready, Ended, GaveUp };
 
+} // namespace
+
+namespace detail {
+
+// Whether a worker's drive has gone silent: once the worker has taken no step for the bound (its
+// thread's start: up to its own limit) the drive is asked whether it answers, the question on a
+// thread of its own; its answer counts as a step.
+class SilenceWatch {
+public:
+    explicit SilenceWatch(const QString& path) : m_folder(QFileInfo(path).absolutePath()) {}
+    // True once the drive has given no answer within the bound more; never waits. `began`: the
+    // worker's thread has begun (read under the placing's lock).
+    bool silent(Placing& placing, bool began, std::chrono::milliseconds bound)
+    {
+        const Clock::time_point last = began ? Clock::time_point(Clock::duration(placing.lastStep.load())) : placing.started;
+        const Clock::duration limit = began ? Clock::duration(bound) : Clock::duration(kThreadStartLimit);
+        if (Clock::now() - last < limit) {
+            m_question.reset();
+        } else if (!m_question) {
+            m_question = std::make_unique<DriveQuestion>(m_folder);
+        } else if (const DriveQuestion::State state = m_question->state(bound); state == DriveQuestion::State::Answered) {
+            placing.stepped();
+            m_question.reset();
+        } else {
+            return state == DriveQuestion::State::NotAnswering;
+        }
+        return false;
+    }
+
+private:
+    QString m_folder;
+    std::unique_ptr<DriveQuestion> m_question;
+};
+
+} // namespace detail
+
+namespace {
+
+using detail::SilenceWatch;
+
 // Waits for the worker until it has ended or `ready` (asked under the lock) holds, running the
 // caller's turns as `wait` says, with `size` the bytes the worker writes (negative when not
 // known). A step that takes longer than the bound (the thread's start: up to its own limit) has
@@ -382,7 +540,6 @@ enum class Waited { Ready, Ended, GaveUp };
 Waited awaitWorker(Placing& placing, const QString& path, const DriveWait& wait, qint64 size,
                    const std::function<bool()>& ready = {})
 {
-    const QString folder = QFileInfo(path).absolutePath();
     const bool userInterface = onUserInterfaceThread();
     const auto turn = [&wait, userInterface, size, &placing] {
         if (wait.turn) {
@@ -393,25 +550,13 @@ Waited awaitWorker(Placing& placing, const QString& path, const DriveWait& wait,
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return true;
     };
-    std::unique_ptr<DriveQuestion> question;
+    SilenceWatch watch(path);
     std::unique_lock lock(placing.mutex);
     const auto settled = [&placing, &ready] { return placing.ended || (ready && ready()); };
     while (!placing.changed.wait_for(lock, kTurn, settled)) {
         const bool began = placing.began;
         lock.unlock();
-        const Clock::time_point last = began ? Clock::time_point(Clock::duration(placing.lastStep.load())) : placing.started;
-        const Clock::duration limit = began ? Clock::duration(wait.bound) : Clock::duration(kThreadStartLimit);
-        bool silent = false;
-        if (Clock::now() - last < limit) {
-            question.reset();
-        } else if (!question) {
-            question = std::make_unique<DriveQuestion>(folder);
-        } else if (const DriveQuestion::State state = question->state(wait.bound); state == DriveQuestion::State::Answered) {
-            placing.stepped();
-            question.reset();
-        } else {
-            silent = state == DriveQuestion::State::NotAnswering;
-        }
+        const bool silent = watch.silent(placing, began, wait.bound);
         const bool goOn = silent || turn();
         lock.lock();
         if (settled())
@@ -447,7 +592,7 @@ bool placedBy(Placing& placing, const QString& path)
 bool runOnWorker(const QString& path, Work work, const DriveWait& wait, qint64 size)
 {
     const SaveUnderway save;
-    const std::shared_ptr<Placing> placing = startWorker(path, std::move(work));
+    const std::shared_ptr<Placing> placing = startWorker(path, std::move(work), wait.workers);
     if (!placing)
         return false;
     return awaitWorker(*placing, path, wait, size) == Waited::Ended && placedBy(*placing, path);
@@ -458,6 +603,27 @@ bool runOnWorker(const QString& path, Work work, const DriveWait& wait, qint64 s
 bool placeFileOnDrive(const QString& path, DriveFill fill, const DriveWait& wait, qint64 size)
 {
     return runOnWorker(path, [path, fill = std::move(fill)](Placing& placing) { placeBeside(placing, path, fill); }, wait, size);
+}
+
+void detail::syncFolder(const QString& folder)
+{
+    const int dirFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+}
+
+bool detail::placeFileHere(const QString& path, const std::function<bool(QIODevice&)>& fill, std::function<bool()> mayFinish,
+                           bool clean)
+{
+    Placing placing;
+    placing.mayFinish = std::move(mayFinish);
+    placing.folderCleaned = !clean;
+    placing.folderSyncedLater = true;
+    placing.begin();
+    placeBeside(placing, path, fill);
+    return placedBy(placing, path);
 }
 
 bool placeBytesOnDrive(const QString& path, const QByteArray& bytes, const DriveWait& wait)
@@ -477,8 +643,10 @@ bool placeStagedFileOnDrive(const QString& staged, const QString& path, const Dr
 }
 
 struct DriveStream::State {
+    explicit State(const QString& file, DriveWait how) : path(file), wait(std::move(how)), watch(file) {}
     QString path;
     DriveWait wait;
+    SilenceWatch watch; // for answering()
     SaveUnderway save;
     std::shared_ptr<Placing> placing;
     QByteArray piece;   // the bytes not yet handed over
@@ -529,13 +697,14 @@ struct DriveStream::State {
     }
 };
 
-DriveStream::DriveStream(const QString& path, DriveWait wait) : d(std::make_unique<State>())
+DriveStream::DriveStream(const QString& path, DriveWait wait) : d(std::make_unique<State>(path, std::move(wait)))
 {
-    d->path = path;
-    d->wait = std::move(wait);
-    d->placing = startWorker(path, [path](Placing& placing) {
-        placeBeside(placing, path, [&placing](QIODevice& file) { return takePieces(placing, file); });
-    });
+    d->placing = startWorker(
+        path,
+        [path](Placing& placing) {
+            placeBeside(placing, path, [&placing](QIODevice& file) { return takePieces(placing, file); });
+        },
+        d->wait.workers);
     d->failed = !d->placing;
     open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
@@ -591,16 +760,53 @@ bool DriveStream::finish()
     return true;
 }
 
-void DriveStream::giveUp()
+void DriveStream::giveUp(bool cleared)
 {
     d->finished = true;
     d->fail();
     close();
+    if (!cleared || !d->placing)
+        return;
+    // The worker ends once it has removed its temporary file.
+    Placing& p = *d->placing;
+    SilenceWatch watch(d->path);
+    std::unique_lock lock(p.mutex);
+    while (!p.changed.wait_for(lock, kTurn, [&p] { return p.ended; })) {
+        const bool began = p.began;
+        lock.unlock();
+        const bool silent = watch.silent(p, began, d->wait.bound);
+        lock.lock();
+        if (silent)
+            return;
+    }
 }
 
 bool DriveStream::failed() const
 {
     return d->failed;
+}
+
+bool DriveStream::answering()
+{
+    if (d->failed || d->finished)
+        return !d->failed;
+    Placing& p = *d->placing;
+    bool began = false;
+    bool ended = false;
+    {
+        const std::lock_guard lock(p.mutex);
+        began = p.began;
+        ended = p.ended;
+    }
+    // A worker that ended before the last piece has failed.
+    if (ended) {
+        placedBy(p, d->path);
+        return d->fail();
+    }
+    if (!d->watch.silent(p, began, d->wait.bound))
+        return true;
+    detail::noteFailure(d->path, ETIMEDOUT, true);
+    return d->fail();
 }
 
 bool writeFileOnDrive(const QString& path, const std::function<bool(QIODevice&)>& write, const DriveWait& wait)

@@ -19,11 +19,20 @@
 //
 // Content made on the caller's thread as it goes (a text export, a PDF) goes to the worker through
 // a bounded hand-over (DriveStream): the worker writes it beside the target as it comes, and a
-// write of the caller that finds the hand-over full waits for the worker as above. Nothing of it
-// goes to the program's work folder, so a full work folder fails no such save.
+// write of the caller that finds the hand-over full waits for the worker as above; a caller whose
+// content comes at another's pace (a download) asks the stream now and then whether the drive
+// still answers. Nothing of it goes to the program's work folder, so a full work folder fails no
+// such save.
 //
 // Before it writes, the worker removes every temporary file and folder of ours beside the target
-// whose process no longer runs (what a program that ended during a save left there).
+// whose process no longer runs (what a program that ended during a save left there); in a run of
+// writes on the same workers (DriveWorkers) only the run's first write into a folder does.
+//
+// A write or call runs on a thread started for it, or, given DriveWorkers (a transfer of many
+// files), on one of theirs that is free: a worker that waits on a drive that does not answer is
+// never given another write, which goes to a free worker or one started for it. (A call on a
+// drive that is itself such a worker writes its files on its own thread: platform/files/
+// DriveCall.h CallWrites.)
 //
 // Failures: false, with lastWriteFailure() of the caller's thread naming the user's file and the
 // cause (the system's reason; notAnswering for a drive that gave no answer; ECANCELED when a turn
@@ -43,6 +52,8 @@ class QObject;
 
 namespace platform {
 
+class DriveWorkers;
+
 // How the caller waits for a write.
 struct DriveWait {
     // How long a step of the worker may take before the drive is asked whether it answers, and how
@@ -54,6 +65,33 @@ struct DriveWait {
     // Without one, on the user-interface thread the event loop runs for everything but the user's
     // input, which waits for the end of the write; on another thread nothing runs.
     std::function<bool(double done)> turn;
+    // The workers of the run this write belongs to (they outlive the wait); without them the
+    // write has a thread of its own.
+    DriveWorkers* workers = nullptr;
+};
+
+// Worker threads kept for a run of writes and calls on drives (platform/files/DriveCall.h) - a
+// transfer or a copy of many files, where a thread started for each small file costs more than
+// the file - by their user (a connection, a file operation), whose waits name them. A write or
+// call is given a free worker, else one started for it: a worker still busy with an earlier one
+// (a write whose caller gave up waits there until its drive answers) holds no later write, to
+// another drive or the same. Within the run each folder's stale temporary files are removed by
+// its first write only. When they go, the free workers end and are waited for; a busy one ends
+// by itself after its write (once its drive answers, its temporary file removed first). Failures:
+// a worker that cannot be started fails its write as a thread of its own would (EAGAIN).
+class DriveWorkers {
+public:
+    DriveWorkers();
+    ~DriveWorkers();
+    DriveWorkers(const DriveWorkers&) = delete;
+    DriveWorkers& operator=(const DriveWorkers&) = delete;
+
+    struct Pool;
+    // For the writes and calls of platform/files.
+    const std::shared_ptr<Pool>& pool() const { return m_pool; }
+
+private:
+    std::shared_ptr<Pool> m_pool;
 };
 
 // The content of a file: writes it into the device on the worker thread; false when it cannot. It
@@ -86,9 +124,18 @@ public:
     // false as any write of this header fails. The stream is closed afterwards.
     bool finish();
     // Nothing goes into place (the caller stopped making the content); the stream is closed.
-    void giveUp();
+    // `cleared`: waits, as a write does, until the worker has removed its temporary file (not
+    // beyond the bound of a drive that gives no answer, where it removes it once the drive
+    // answers).
+    void giveUp(bool cleared = false);
     // Whether the stream has failed (a write or finish() failed, or it was given up).
     bool failed() const;
+    // Asked now and then by a caller that makes the content at another's pace (a download, whose
+    // bytes come when they come): once the worker has taken no step for the bound, the drive is
+    // asked whether it answers (never waiting for it here). False once the stream has failed:
+    // the drive gave no answer within the bound more, or the worker failed before the content's
+    // end (lastWriteFailure() tells which).
+    bool answering();
 
     bool isSequential() const override { return true; }
 

@@ -2,7 +2,6 @@
 
 #include "platform/codepage/CodePage.h"
 #include "platform/files/AtomicFile.h"
-#include "platform/files/BytePipe.h"
 #include "platform/files/DriveCall.h"
 
 #include <QFile>
@@ -15,12 +14,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <condition_variable>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 namespace platform::ftp {
 
@@ -235,35 +229,6 @@ QByteArray percentEncoded(const QByteArray& bytes)
 
 // The cause a local file's failure names when its drive gave no answer.
 const QString kDriveNotAnswering = QStringLiteral("the drive does not answer");
-// The bytes the thread that places a download writes at a time.
-constexpr qint64 kPlacePiece = qint64(64) << 10;
-
-// A download's file being put in place on the connection's placing thread: whether its temporary
-// file was made (its content begun), and the outcome once the placing has ended.
-struct DownloadPlacing {
-    std::atomic<bool> begun{false};
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool ended = false;
-    bool placed = false;
-    platform::WriteFailure failure;
-
-    void end(bool inPlace, const platform::WriteFailure& why)
-    {
-        {
-            const std::lock_guard lock(mutex);
-            ended = true;
-            placed = inPlace;
-            failure = why;
-        }
-        changed.notify_all();
-    }
-    void waitForEnd()
-    {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [this] { return ended; });
-    }
-};
 
 bool validHost(const QString& host)
 {
@@ -358,60 +323,6 @@ QString normalizedIPv4(const QString& text)
     return octets.join(u'.');
 }
 
-// The thread that puts a connection's downloads in place, one at a time: made with the first
-// download and kept while the connection lives, as a thread started for each file would cost a
-// recorder of thousands of small files more than its files. A placing ends within the bound of
-// platform/files/DriveWrite.h however its drive answers, so the thread ends with the connection.
-class Placer {
-public:
-    ~Placer()
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_stopping = true;
-        }
-        m_changed.notify_all();
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    // Runs `job` on the thread; false when no thread can be started.
-    bool run(std::function<void()> job)
-    {
-        const std::lock_guard lock(m_mutex);
-        if (!m_thread.joinable()) {
-            try {
-                m_thread = std::thread([this] { serve(); });
-            } catch (const std::system_error&) {
-                return false;
-            }
-        }
-        m_job = std::move(job);
-        m_changed.notify_all();
-        return true;
-    }
-
-private:
-    void serve()
-    {
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            m_changed.wait(lock, [this] { return m_stopping || m_job; });
-            if (!m_job)
-                return;
-            const std::function<void()> job = std::exchange(m_job, nullptr);
-            lock.unlock();
-            job();
-            lock.lock();
-        }
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::function<void()> m_job;
-    bool m_stopping = false;
-    std::thread m_thread;
-};
-
 struct Connection::Impl {
     CURL* curl = nullptr;
     ConnectionOptions options;
@@ -432,7 +343,10 @@ struct Connection::Impl {
     bool opening = false;
     std::function<bool()> cancelled;
     bool cancelSeen = false;
-    Placer placer;
+    // The workers that look at and write the local files, kept from file to file.
+    platform::DriveWorkers workers;
+    // The file of the download under way, asked by the transfer's progress.
+    platform::DriveStream* localFile = nullptr;
 
     ~Impl() { closeHandle(); }
 
@@ -510,6 +424,11 @@ struct Connection::Impl {
         auto* self = static_cast<Impl*>(user);
         if (self->cancelled && self->cancelled()) {
             self->cancelSeen = true;
+            return 1;
+        }
+        // A download's file whose drive gave no answer, or whose worker failed, ends the transfer.
+        if (self->localFile && !self->localFile->answering()) {
+            self->localError = QStringLiteral("the file was not written");
             return 1;
         }
         return 0;
@@ -822,52 +741,36 @@ bool Connection::download(const QByteArray& name, const QString& localPath, bool
     if (!d->requireOpen() || !d->checkRawName(name))
         return false;
     const QString cannotWrite = QStringLiteral("cannot write ") + localPath + QStringLiteral(": ");
+    // The local file's drive is reached only on the connection's workers, watched within the bound
+    // of platform/files/DriveWrite.h.
+    platform::DriveWait onDrive;
+    onDrive.workers = &d->workers;
     if (failIfExists) {
-        const std::optional<bool> exists =
-            platform::askOnDrive<bool>({localPath}, [localPath](platform::DriveCall&) { return QFileInfo::exists(localPath); });
+        const std::optional<bool> exists = platform::askOnDrive<bool>(
+            {localPath}, [localPath](platform::DriveCall&) { return QFileInfo::exists(localPath); }, onDrive);
         if (!exists)
             return d->fail(kLocalFile, cannotWrite + kDriveNotAnswering, Failure::DriveNotAnswering);
         if (*exists)
             return d->fail(kFileExists, QStringLiteral("the file exists: ") + localPath);
     }
-    // The bytes go from the transfer on this thread through a pipe to the thread that places the
-    // file, which makes its temporary file while the request goes out.
-    auto pipe = std::make_shared<platform::BytePipe>();
-    auto placing = std::make_shared<DownloadPlacing>();
-    const bool started = d->placer.run([pipe, placing, localPath, cancelled = d->cancelled] {
-        platform::DriveWait wait;
-        wait.turn = [cancelled](double) { return !(cancelled && cancelled()); };
-        platform::clearLastWriteFailure();
-        const bool placed = platform::placeFileOnDrive(
-            localPath,
-            [pipe, placing](QIODevice& file) {
-                placing->begun = true;
-                QByteArray piece(kPlacePiece, Qt::Uninitialized);
-                for (;;) {
-                    const qint64 n = pipe->take(piece.data(), piece.size());
-                    if (n <= 0)
-                        return n == 0;
-                    if (file.write(piece.constData(), n) != n)
-                        return false;
-                }
-            },
-            wait);
-        pipe->close();
-        placing->end(placed, platform::lastWriteFailure());
-    });
-    if (!started)
-        return d->fail(kLocalFile, cannotWrite + QStringLiteral("no thread can be started"));
-    bool refused = false; // the placing ended while bytes came in
+    // The bytes go from the transfer on this thread to a worker that writes them beside the target
+    // and renames the file into place; it makes its temporary file while the request goes out. The
+    // transfer's progress asks whether the drive still answers (its bytes may come slowly).
+    platform::clearLastWriteFailure();
+    onDrive.turn = [cancelled = d->cancelled](double) { return !(cancelled && cancelled()); };
+    platform::DriveStream file(localPath, onDrive);
+    bool refused = false; // the file took no more bytes: its drive, or its worker, failed
     d->prepare(d->urlOf(d->levels, name));
+    d->localFile = &file;
     struct Sink {
-        platform::BytePipe* pipe;
+        platform::DriveStream* file;
         bool* refused;
         QString* failure;
-    } sink{pipe.get(), &refused, &d->localError};
+    } sink{&file, &refused, &d->localError};
     curlApi().easy_setopt(d->curl, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
     curlApi().easy_setopt(d->curl, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* user) -> size_t {
         auto* out = static_cast<Sink*>(user);
-        if (out->pipe->put(data, qint64(size * count)))
+        if (out->file->write(data, qint64(size * count)) == qint64(size * count))
             return size * count;
         *out->refused = true;
         *out->failure = QStringLiteral("the file was not written");
@@ -875,16 +778,21 @@ bool Connection::download(const QByteArray& name, const QString& localPath, bool
     });
     curlApi().easy_setopt(d->curl, CURLOPT_WRITEDATA, &sink);
     const bool transferred = d->perform();
-    pipe->end(transferred, ECANCELED);
-    placing->waitForEnd();
-    if (transferred && placing->placed)
+    d->localFile = nullptr;
+    if (transferred && file.finish())
         return true;
-    const platform::WriteFailure& failure = placing->failure;
+    // A worker that failed before the transfer did (its temporary file could not be made) names
+    // the cause.
+    refused = refused || file.failed() || (!transferred && !file.answering());
+    const platform::WriteFailure failure = platform::lastWriteFailure();
+    // Nothing of the file is left beside it once the download has ended, unless its drive gives
+    // no answer (its worker removes it once the drive answers).
+    file.giveUp(!failure.notAnswering);
     // The file could not be made, or not be completed and put in its place; or the cancel check
     // stopped its writing.
     if (failure.error == ECANCELED && !failure.notAnswering && d->cancelled && d->cancelled())
         return d->fail(kCancelled, QStringLiteral("stopped"));
-    if (transferred || refused || !placing->begun)
+    if (transferred || refused)
         return d->fail(kLocalFile, cannotWrite + (failure.notAnswering ? kDriveNotAnswering : failure.reason),
                        failure.notAnswering ? Failure::DriveNotAnswering : Failure::LocalFile);
     return false;
