@@ -54,9 +54,13 @@ TEST_F(ProgramRunEnds, AStartEndsWhenItsTestProgramIsKilled)
 
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
+    // The killed test program cannot remove its temporary folders: they go in one of this test's.
+    QTemporaryDir helperTemp;
+    ASSERT_TRUE(helperTemp.isValid());
     QProcess helper;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(helperHome), home.path());
+    env.insert(QStringLiteral("TMPDIR"), helperTemp.path());
     helper.setProcessEnvironment(env);
     helper.setProcessChannelMode(QProcess::MergedChannels);
     fixtures::endWithThisProgram(helper);
