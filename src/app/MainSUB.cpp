@@ -121,8 +121,9 @@ int Main(int argc, char** argv)
     if (const StartDecision decision = TakeProgramLock(instanceLock, named); !decision.runsAsProgram)
         return decision.exitCode;
 
-    // What a save or an archive load killed midway left behind. The files the user saves are made
-    // in the work folder (where its drive is a local disk) before they go to their place.
+    // What a save or an archive load killed midway left behind. Saves write beside their target;
+    // only the data list's workbook is assembled in the work folder (where its drive is a local
+    // disk) before it goes to its place.
     for (const QString& folder : {gPath[1], gPath[2], gPath[3], gPath[4], QDir::tempPath()})
         platform::removeStaleTemporariesIn(folder);
     platform::setStagingFolder(gPath[3]);
