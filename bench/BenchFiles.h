@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 #include <functional>
@@ -98,22 +99,46 @@ inline QByteArray csvFile(int channels, int rows)
 // How the values of a CSV file are written: two decimals (csvFile's values); the values of a
 // smooth signal at full precision, as many programs write a double (the shortest text that reads
 // back as it, mostly 16 or 17 digits: "45.237955396219824"); or the same values at 6 significant
-// digits ("45.238").
-enum class CsvNumbers { TwoDecimals, Full, Six };
+// digits ("45.238"); or random doubles from 0 to 1 at full precision, as a script writes them
+// (Python's repr of random.random(): "0.8444218515250481", "0.25891675029296335").
+enum class CsvNumbers { TwoDecimals, Full, Six, Random };
 
-// Names a form on the command line: "full", "six"; anything else is the two decimals.
+// Names a form on the command line: "full", "six", "random"; anything else is the two decimals.
 inline CsvNumbers csvNumbersNamed(const char* name)
 {
     if (name && std::strcmp(name, "full") == 0)
         return CsvNumbers::Full;
     if (name && std::strcmp(name, "six") == 0)
         return CsvNumbers::Six;
+    if (name && std::strcmp(name, "random") == 0)
+        return CsvNumbers::Random;
     return CsvNumbers::TwoDecimals;
 }
 
 inline const char* csvNumbersName(CsvNumbers numbers)
 {
-    return numbers == CsvNumbers::Full ? "full precision" : numbers == CsvNumbers::Six ? "6 digits" : "two decimals";
+    switch (numbers) {
+    case CsvNumbers::Full:
+        return "full precision";
+    case CsvNumbers::Six:
+        return "6 digits";
+    case CsvNumbers::Random:
+        return "random doubles at full precision";
+    case CsvNumbers::TwoDecimals:
+        break;
+    }
+    return "two decimals";
+}
+
+// The random double from 0 to 1 of channel k at row r (53 random binary digits, the same on
+// every run), whose shortest text a full-precision file holds.
+inline double randomValue(int r, int k)
+{
+    uint64_t x = uint64_t(r) * 0x9E3779B97F4A7C15ULL + uint64_t(k) * 0xD1B54A32D192ED03ULL;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+    x ^= x >> 31;
+    return double(x >> 11) * 0x1p-53;
 }
 
 // csvFileWith of values written in `numbers`: the full and six-digit forms write the same signal
@@ -122,6 +147,11 @@ inline QByteArray csvFileOf(int channels, int rows, CsvNumbers numbers)
 {
     if (numbers == CsvNumbers::TwoDecimals)
         return csvFile(channels, rows);
+    if (numbers == CsvNumbers::Random) {
+        return csvFileWith(channels, rows, 20 + 20 * channels, [](int r, int k, char* text) {
+            return int(std::to_chars(text, text + 60, randomValue(r, k)).ptr - text);
+        });
+    }
     return csvFileWith(channels, rows, 20 + 20 * channels, [numbers](int r, int k, char* text) {
         const double v = 50 * std::sin(r / 1000.0 * (k + 1) + k) + k;
         return numbers == CsvNumbers::Full ? int(std::to_chars(text, text + 60, v).ptr - text)

@@ -3,7 +3,11 @@
 // build), then the trend chart drawn once. Peak resident memory is that of
 // the whole run. Run: cmake --build build --target bench_csvload && build/bin/bench_csvload [LOADS]
 // [FORM [ROWS]]: FORM "full" writes the values of a smooth signal at full precision (as many
-// programs write a double), "six" the same values at 6 digits; ROWS another count of rows.
+// programs write a double), "six" the same values at 6 digits, "random" random doubles from 0 to 1
+// at full precision (as a script writes them); ROWS another count of rows.
+// For instruction counts of the loads and first draws alone (every thread counted; the file is
+// written first, uncounted), under callgrind with the instrumentation off at the start:
+//   valgrind --tool=callgrind --instr-atstart=no build/release/bin/bench_csvload 1 random 80000
 #include "BenchFiles.h"
 #include "LoaderBench.h"
 #include "workspace/WindowSlots.h"
@@ -18,6 +22,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sys/resource.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#endif
 
 namespace {
 
@@ -56,6 +63,9 @@ int main(int argc, char** argv)
         QElapsedTimer timer;
         const double cpu = cpuMs();
         timer.start();
+#if __has_include(<valgrind/callgrind.h>)
+        CALLGRIND_START_INSTRUMENTATION;
+#endif
         const LoadResult result = window.LoadFileDataCsv(path);
         const qint64 load = timer.elapsed();
         std::printf("load %d: %s in %lld ms (processor time %.0f ms)", run,
@@ -63,6 +73,9 @@ int main(int argc, char** argv)
         timer.restart();
         const QImage picture = window.widgets().Chart2D1[0]->toImage(QSize(1000, 560));
         const qint64 draw = timer.elapsed();
+#if __has_include(<valgrind/callgrind.h>)
+        CALLGRIND_STOP_INSTRUMENTATION;
+#endif
         std::printf(", first draw %lld ms, load and draw %lld ms, peak so far %.1f MB", static_cast<long long>(draw),
                     static_cast<long long>(load + draw), bench::LoaderBench::peakMb());
         std::printf("\n");

@@ -1,18 +1,24 @@
 // Timing of the marker view on a window of a recorder file of 3,600,000 channel-points (36
-// channels x 100,000 samples) or of a CSV file of 10 channels x 360,000 rows of six significant
-// digits ("45.2381", "-0.0123457", as many programs write measurements), on one Y axis or on
-// multi-scale (each channel drawn in percent of its own scale): opening it (the whole-data
-// statistics of every channel), the statistics between two markers a tenth of the data from
-// each end, one marker step with the automatic calculation on, and the CSV export.
-//   build/release/bin/bench_markerview [single|multi [ROUNDS [qvf|csv]]]
+// channels x 100,000 samples) or of a CSV file of 10 channels x 360,000 rows (or ROWS rows): of six
+// significant digits ("45.2381", "-0.0123457", as many programs write measurements), of the same
+// signal at full precision ("45.237955396219824"), or of random doubles from 0 to 1 at full
+// precision ("0.8444218515250481", as a script writes them); on one Y axis or on multi-scale (each
+// channel drawn in percent of its own scale): opening it (the whole-data statistics of every
+// channel), the statistics between two markers a tenth of the data from each end, one marker step
+// with the automatic calculation on, and the CSV export.
+//   build/release/bin/bench_markerview [single|multi [ROUNDS [qvf|csv|full|random [ROWS]]]]
 // For instruction counts of the statistics alone (opening the view and the statistics between
 // the markers, every thread counted), one round under callgrind with the instrumentation off
 // until they begin (it is switched on for them and off again as they end; the load runs at
 // native speed):
 //   valgrind --tool=callgrind --instr-atstart=no build/release/bin/bench_markerview multi 1 csv
+// With PLOTWISE_BENCH_COUNT=choice in the environment the multi-scale choice is counted instead
+// (the channel settings' multi-scale and its scale dialog answered OK, as a user chooses it).
 // bench/markerview_old_new.sh runs an old and a new build of this program in turns. The source
-// builds against older trees too (it writes its CSV file itself).
+// builds against older trees too (it writes its CSV file itself, bench/BenchFiles.h).
+#include "BenchFiles.h"
 #include "LoaderBench.h"
+#include "trendwindow/ScaleModeChoice.h"
 #include "app/TrendWindowCommands.h"
 #include "datafiles/TrendSlot.h"
 #include "foundation/clsLibrary.h"
@@ -52,28 +58,6 @@ namespace {
     return view;
 }
 
-// A CSV file of `channels` value columns and `rows` rows ten per second, channel k at row r
-// 50 sin(r / 1000 (k + 1) + k) + k written with six significant digits.
-QByteArray sixDigitCsv(int channels, int rows)
-{
-    QByteArray bytes;
-    bytes.reserve(qsizetype(rows) * (24 + 10 * channels));
-    bytes += "Date,Time";
-    for (int k = 1; k <= channels; ++k)
-        bytes += ",CH" + QByteArray::number(k) + " [degC]";
-    bytes += "\r\n";
-    char buf[64];
-    for (int r = 0; r < rows; ++r) {
-        const int s = r / 10;
-        bytes += QByteArray(buf, std::snprintf(buf, sizeof buf, "2024/01/%02d,%02d:%02d:%02d.%d", 1 + s / 86400, s / 3600 % 24,
-                                               s / 60 % 60, s % 60, r % 10));
-        for (int k = 1; k <= channels; ++k)
-            bytes += QByteArray(buf, std::snprintf(buf, sizeof buf, ",%.6g", 50 * std::sin(r / 1000.0 * (k + 1) + k) + k));
-        bytes += "\r\n";
-    }
-    return bytes;
-}
-
 // Under callgrind started with --instr-atstart=no: counts the instructions of every thread from
 // here to statisticsDone (without valgrind's header, or outside valgrind, nothing).
 void startCounting()
@@ -83,7 +67,7 @@ void startCounting()
 #endif
 }
 
-// Called as the statistics are done.
+// Called as what is counted is done.
 [[gnu::noinline]] void statisticsDone()
 {
 #if __has_include(<valgrind/callgrind.h>)
@@ -98,10 +82,14 @@ int main(int argc, char** argv)
 {
     const bool multi = argc > 1 && std::strcmp(argv[1], "multi") == 0;
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
-    const bool csv = argc > 3 && std::strcmp(argv[3], "csv") == 0;
+    const char* form = argc > 3 ? argv[3] : "qvf";
+    const bool csv = std::strcmp(form, "qvf") != 0;
+    // "csv" is the six-digit file; "full" and "random" the full-precision ones.
+    const bench::CsvNumbers numbers = bench::csvNumbersNamed(std::strcmp(form, "csv") == 0 ? "six" : form);
+    const int rows = argc > 4 ? std::max(1, std::atoi(argv[4])) : 360000;
     bench::LoaderBench setting(argc, argv, "en_US");
     RegisterTrendCommands();
-    const QString path = csv ? setting.folder.write(QStringLiteral("six.csv"), sixDigitCsv(10, 360000))
+    const QString path = csv ? setting.folder.write(QStringLiteral("values.csv"), bench::csvFileOf(10, rows, numbers))
                              : setting.folder.write(QStringLiteral("big.QVF"), bench::bigWaveQvf());
     const QString exported = setting.folder.path(QStringLiteral("values.csv"));
     clsLibrary::setDialogHook([&](LibraryDialog& d) {
@@ -123,14 +111,22 @@ int main(int argc, char** argv)
     } else {
         bench::shownTimedLoad(window, path, "load with graph build");
     }
+    const bool countChoice = qgetenv("PLOTWISE_BENCH_COUNT") == "choice";
     if (multi) {
-        // Each channel series in percent of its channel's scale, as the channel settings' multi-scale
-        // choice leaves it.
-        Slot(1).gMultiScale = -1;
-        window.session().refreshChannels();
+        // Each channel series in percent of its channel's scale, chosen as a user does.
+        QElapsedTimer choice;
+        choice.start();
+        if (countChoice)
+            startCounting();
+        ChooseScaleMode(window, 2);
+        if (countChoice)
+            statisticsDone();
+        std::printf("multi-scale chosen in %lld ms%s\n", static_cast<long long>(choice.elapsed()),
+                    Slot(1).gMultiScale != 0 ? "" : " (NOT chosen)");
     }
     const int32_t samples = Slot(1).gDataCount;
-    std::printf("%s, %s, %d samples\n", csv ? "CSV file" : "recorder file", multi ? "multi-scale" : "one Y axis", int(samples));
+    std::printf("%s, %s, %d samples\n", csv ? bench::csvNumbersName(numbers) : "recorder file", multi ? "multi-scale" : "one Y axis",
+                int(samples));
     const int32_t markerA = samples / 10, markerB = samples - samples / 10;
     window.session().placeMarker(1, markerA);
     window.session().placeMarker(2, markerB);
@@ -138,9 +134,11 @@ int main(int argc, char** argv)
     std::vector<double> statistics;
     for (int run = 1; run <= rounds; ++run) {
         qint64 open = 0, range = 0;
-        startCounting();
+        if (!countChoice)
+            startCounting();
         frmMarkerView* view = markerViewStatistics(window, open, range);
-        statisticsDone();
+        if (!countChoice)
+            statisticsDone();
         if (!view) {
             std::printf("the marker view did not open\n");
             return 1;

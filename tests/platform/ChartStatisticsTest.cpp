@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <functional>
 #include <iomanip>
@@ -109,6 +110,63 @@ TEST(ChartStatistics, MeanAndDeviationHoldTheValuesDigitsOnly)
     EXPECT_EQ(fixtures::statisticsFault({"1.7976931348623157E+308", "-1.7976931348623157E+308"}, {0, 0}, deviation), "");
     EXPECT_EQ(ends.standardDeviation, top);
     EXPECT_EQ(deviation.normal().text(), "17976931348623157E292");
+}
+
+// Values written at full precision (the shortest text of a double: 15, 16 and 17 digits, as
+// scripts and many programs write them) are summed as those decimals in whole numbers, however
+// they mix: random doubles from 0 to 1, of both signs and many magnitudes, long decimals among
+// short ones and runs of each after the other, values a last bit apart (whose spread a digit
+// read wrong would change), holes among them. The mean and the deviation hold
+// every digit of the exact ones of the decimals, the extremes and the median are values of them.
+TEST(ChartStatistics, FullPrecisionValuesAreSummedAsTheirDecimals)
+{
+    std::mt19937_64 random(111);
+    const auto unit = [&] { return double(random() >> 11) * 0x1p-53; };
+    const auto shortest = [](double v) {
+        char text[64];
+        return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
+    };
+    struct Case {
+        const char* name;
+        std::function<double(int)> value;
+    } const cases[] = {
+        {"random doubles from 0 to 1", [&](int) { return unit(); }},
+        {"of both signs and many magnitudes", [&](int i) { return (i % 3 ? 1 : -1) * unit() * std::pow(10.0, double(int(random() % 13) - 6)); }},
+        {"long decimals among short ones", [&](int i) { return i % 5 == 0 ? unit() * 100 : double(int(random() % 2000) - 1000) / 8; }},
+        {"runs of long and of short decimals", [&](int i) { return (i / 300) % 2 ? unit() : double(int(random() % 1000)) / 10; }},
+        {"sensor values at full precision", [&](int i) { return 50 * std::sin(i / 100.0) + 20 + unit() / 1000; }},
+        {"last-bit neighbours of 16 and 17 digits", [&](int i) {
+             double v = 0.1 + 0.2; // 0.30000000000000004, 0.3000000000000001, 0.30000000000000016, ...
+             for (int k = i % 7; k > 0; --k)
+                 v = std::nextafter(v, 1.0);
+             return v;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> texts;
+        std::vector<double> ys;
+        for (int i = 0; i < 2500; ++i) {
+            const double v = c.value(i);
+            texts.push_back(shortest(v));
+            ys.push_back(v);
+            if (i % 211 == 0)
+                ys.push_back(kHole);
+        }
+        const Statistics s = statisticsOf(ys);
+        ASSERT_TRUE(s.meanDigits.known);
+        ASSERT_TRUE(s.deviationDigits.known);
+        const fixtures::Decimal mean = fixtures::decimalOfDigits(s.meanDigits.digits, s.meanDigits.exponent);
+        const fixtures::Decimal deviation = fixtures::decimalOfDigits(s.deviationDigits.digits, s.deviationDigits.exponent);
+        EXPECT_EQ(fixtures::statisticsFault(texts, mean, deviation), "");
+        std::vector<double> sorted;
+        for (const std::string& t : texts)
+            sorted.push_back(fixtures::decimalOf(std::string_view(t)).value());
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(s.minimum, sorted.front());
+        EXPECT_EQ(s.maximum, sorted.back());
+        EXPECT_EQ(s.lowerMedian, sorted[(sorted.size() - 1) / 2]);
+    }
 }
 
 TEST(ChartStatistics, PointsAddedByTheCountAreHoles)

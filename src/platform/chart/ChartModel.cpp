@@ -9,6 +9,10 @@
 
 #include <QtEndian>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -654,14 +658,13 @@ const Statistics& SeriesData::statistics() const
 
 namespace {
 
-// Doubles as unsigned integers in the same order (-0 and +0 as one).
+// Doubles as unsigned integers in the same order (-0 and +0 as one), without a branch.
 uint64_t orderKey(double v)
 {
-    if (v == 0.0)
-        v = 0.0;
     uint64_t bits = 0;
     std::memcpy(&bits, &v, sizeof bits);
-    return bits & (uint64_t(1) << 63) ? ~bits : bits | (uint64_t(1) << 63);
+    bits = v == 0.0 ? 0 : bits;
+    return bits ^ (uint64_t(int64_t(bits) >> 63) | (uint64_t(1) << 63));
 }
 
 double fromOrderKey(uint64_t key)
@@ -672,46 +675,149 @@ double fromOrderKey(uint64_t key)
     return v;
 }
 
-// The k-th smallest (from 0) of the values of y[0..n-1] that are no holes, without copying
-// them: the order keys are narrowed 11 bits at a time, and once few values are left in the
-// range they are sorted out directly.
-double selectValue(const double* y, int n, int64_t k)
+// Whether a value's bits are those of a hole or of no finite number.
+bool holeBits(double v)
 {
-    constexpr int kDigitBits = 11;
-    constexpr size_t kFew = 4096;
+    uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    constexpr uint64_t kExponent = uint64_t(0x7FF) << 52;
+    return v == kHole || (bits & kExponent) == kExponent;
+}
+
+// The k-th smallest (from 0) of the values of y[0..n-1] that are no holes, without copying
+// them: the order keys are counted by their leading binary digits (as many at first as the
+// count warrants, up to 16), the digits of the k-th narrowed a digit at a time, and once few
+// values are left in its range (a quarter of them, or 4096) those are taken out and sorted out
+// directly.
+double selectByDigits(const double* y, int n, int64_t k)
+{
+    constexpr int kMostDigitBits = 16;
+    const size_t few = std::max<size_t>(4096, size_t(n) / 4);
     uint64_t prefix = 0;
     int known = 0; // leading key bits fixed so far
-    std::vector<uint32_t> counts(size_t(1) << kDigitBits);
+    size_t left = size_t(n); // values that may be the k-th
+    std::vector<uint32_t> counts;
     while (known < 64) {
-        const int bits = std::min(kDigitBits, 64 - known);
+        const int bits = std::min(std::clamp(int(std::bit_width(left)) - 2, 8, kMostDigitBits), 64 - known);
         const int shift = 64 - known - bits;
-        std::fill(counts.begin(), counts.end(), 0u);
-        for (int i = 0; i < n; ++i) {
-            if (isHole(y[i]))
-                continue;
-            const uint64_t key = orderKey(y[i]);
-            if (known > 0 && (key >> (64 - known)) != prefix)
-                continue;
-            ++counts[size_t((key >> shift) & ((uint64_t(1) << bits) - 1))];
+        const uint64_t mask = (uint64_t(1) << bits) - 1;
+        counts.assign(size_t(1) << bits, 0u);
+        if (known == 0) {
+            for (int i = 0; i < n; ++i) {
+                if (!holeBits(y[i]))
+                    ++counts[size_t(orderKey(y[i]) >> shift)];
+            }
+        } else {
+            for (int i = 0; i < n; ++i) {
+                const uint64_t key = orderKey(y[i]);
+                if ((key >> (64 - known)) == prefix && !holeBits(y[i]))
+                    ++counts[size_t((key >> shift) & mask)];
+            }
         }
         size_t digit = 0;
         while (k >= int64_t(counts[digit]))
             k -= counts[digit++];
         prefix = (prefix << bits) | digit;
         known += bits;
-        if (known < 64 && counts[digit] <= kFew) {
-            std::vector<double> left;
-            left.reserve(counts[digit]);
+        left = counts[digit];
+        if (known < 64 && left <= few) {
+            std::vector<double> values;
+            values.reserve(left);
             for (int i = 0; i < n; ++i) {
-                if (!isHole(y[i]) && (orderKey(y[i]) >> (64 - known)) == prefix)
-                    left.push_back(y[i]);
+                if ((orderKey(y[i]) >> (64 - known)) == prefix && !holeBits(y[i]))
+                    values.push_back(y[i]);
             }
-            const auto middle = left.begin() + std::ptrdiff_t(k);
-            std::nth_element(left.begin(), middle, left.end());
+            const auto middle = values.begin() + std::ptrdiff_t(k);
+            std::nth_element(values.begin(), middle, values.end());
             return *middle;
         }
     }
     return fromOrderKey(prefix);
+}
+
+// The k-th smallest (from 0) of the `count` values of y[0..n-1] that are no holes. Most long
+// series in one reading: a sample of the values (at indices of a fixed pseudo-random walk), sorted,
+// gives two of them that bracket the k-th with near certainty; one reading counts the values below
+// the lower, those equal to either, and takes out those between, among which the k-th is found
+// directly. Where the bracket misses it (or the series is short), by digits.
+double selectValue(const double* y, int n, int64_t count, int64_t k)
+{
+    // One value in 16, up to 4096.
+    if (count < 4096)
+        return selectByDigits(y, n, k);
+    const size_t sampleSize = size_t(std::min<int64_t>(count / 16, 4096));
+    std::vector<double> sample;
+    sample.reserve(sampleSize);
+    uint64_t state = 0x9E3779B97F4A7C15ULL;
+    for (size_t tries = 0; tries < 4 * sampleSize && sample.size() < sampleSize; ++tries) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        const double v = y[(state >> 32) % uint64_t(n)];
+        if (!isHole(v))
+            sample.push_back(v);
+    }
+    if (sample.size() < sampleSize / 2)
+        return selectByDigits(y, n, k);
+    std::sort(sample.begin(), sample.end());
+    // The k-th's rank in the sample, give or take three of its standard deviations (at most
+    // the root of the sample size over 2).
+    const auto size = int64_t(sample.size());
+    const auto at = int64_t(double(k) / double(count) * double(size));
+    const int64_t spread = 3 * int64_t(std::sqrt(double(size)) / 2) + 8;
+    const double lo = sample[size_t(std::clamp<int64_t>(at - spread, 0, size - 1))];
+    const double hi = sample[size_t(std::clamp<int64_t>(at + spread, 0, size - 1))];
+    if (!(hi < kHole))
+        return selectByDigits(y, n, k);
+    int64_t below = 0, atLo = 0, atHi = 0;
+    std::vector<double> between;
+    between.reserve(size_t(count / 16));
+    const auto one = [&](double v) {
+        if (v < lo) {
+            below += v != -std::numeric_limits<double>::infinity() ? 1 : 0;
+        } else if (v == lo) {
+            ++atLo;
+        } else if (v < hi) {
+            between.push_back(v);
+        } else if (v == hi) {
+            ++atHi;
+        }
+    };
+    int i = 0;
+#if defined(__SSE2__)
+    // Two values at a time while neither lies between the two or on one of them: those below lo
+    // (no -infinity) counted in the lanes.
+    const __m128d low = _mm_set1_pd(lo), high = _mm_set1_pd(hi);
+    const __m128d least = _mm_set1_pd(-std::numeric_limits<double>::infinity());
+    __m128i lanes = _mm_setzero_si128();
+    for (; i + 2 <= n; i += 2) {
+        const __m128d v = _mm_loadu_pd(y + i);
+        const __m128d under = _mm_and_pd(_mm_cmplt_pd(v, low), _mm_cmpneq_pd(v, least));
+        // Not below lo, not above hi and not NaN: between them or on one (taken one at a time).
+        const __m128d inside = _mm_and_pd(_mm_cmpge_pd(v, low), _mm_cmple_pd(v, high));
+        lanes = _mm_sub_epi64(lanes, _mm_castpd_si128(under));
+        if (_mm_movemask_pd(inside) != 0) {
+            one(y[i]);
+            one(y[i + 1]);
+            // Undo the lanes' count of these two: one() counted them.
+            lanes = _mm_add_epi64(lanes, _mm_castpd_si128(under));
+        }
+    }
+    int64_t counted[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(counted), lanes);
+    below += counted[0] + counted[1];
+#endif
+    for (; i < n; ++i)
+        one(y[i]);
+    // Holes lie above hi (kHole, +infinity) or compare as no number; -infinity is not counted.
+    if (k < below || k >= below + atLo + int64_t(between.size()) + atHi)
+        return selectByDigits(y, n, k);
+    if (k < below + atLo)
+        return lo;
+    const int64_t inside = k - below - atLo;
+    if (inside >= int64_t(between.size()))
+        return hi;
+    const auto middle = between.begin() + std::ptrdiff_t(inside);
+    std::nth_element(between.begin(), middle, between.end());
+    return *middle;
 }
 
 } // namespace
@@ -756,7 +862,7 @@ Statistics statisticsOfDecimals(std::span<const std::int32_t> decimals)
         LargeVector<double> values(decimals.size());
         for (size_t i = 0; i < decimals.size(); ++i)
             values[i] = decimals[i] == kHoleCode ? kHole : packedValue(decimals[i]);
-        s.lowerMedian = detail::selectValue(values.data(), int(values.size()), rank);
+        s.lowerMedian = detail::selectValue(values.data(), int(values.size()), sums.count, rank);
     }
     detail::setMeanAndDeviation(s, sums);
     return s;
@@ -773,7 +879,7 @@ Statistics statisticsOf(std::span<const double> values)
         return s;
     s.maximum = sums.hi;
     s.minimum = sums.lo;
-    s.lowerMedian = selectValue(y, n, (sums.count - 1) / 2);
+    s.lowerMedian = selectValue(y, n, sums.count, (sums.count - 1) / 2);
     detail::setMeanAndDeviation(s, sums);
     return s;
 }

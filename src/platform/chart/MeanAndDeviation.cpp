@@ -4,6 +4,7 @@
 #include "platform/decimal/Decimals.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -86,7 +87,9 @@ void finish(Statistics& s, int64_t count, const WholeNumber& sum, const WholeNum
 // without a text: the code is the value times the power (or over it) rounded, and it is the
 // value's code when the correctly rounded quotient (product) of the two exact numbers gives the
 // value back. Powers up to 10^22 are exact doubles; values that need others take their shortest
-// decimal one by one.
+// decimal one by one, and so do values written at full precision (sixteen or seventeen digits,
+// more than a code holds): those in whole-number steps (decimal::quickShortest), each summed on
+// the power of its decimal's last digit.
 constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int kExactPowers = 22;
@@ -216,38 +219,46 @@ public:
         for (int i = 0; i < n;)
             i = m_tens >= 0 ? readRun<true>(y, i, n) : readRun<false>(y, i, n);
         flush();
+        for (int tens = 0; tens <= decimal::kMostQuickTens; ++tens) {
+            if (!m_quick[size_t(tens)].empty())
+                add(-tens, m_quick[size_t(tens)]);
+        }
     }
 
 private:
+    // After a value of a long decimal (sixteen digits or more: a double written at full
+    // precision) this many values are read one at a time for their decimals
+    // (decimal::quickShortest), then codes are tried again.
+    static constexpr int kLongStretch = 256;
+    static constexpr int64_t kShortMost = 1000000000000000; // 10^15: sixteen digits from here
+
     // Values from y[i] on while the power stays; yields the index of the first value read under
     // another one (n at the end). Two at a time where the processor has two-double registers
     // (Pairs); a pair that is not two values with codes there (a hole, no number, a value of other
-    // digits) goes one value at a time.
+    // digits) goes one value at a time, and so do the values after a long decimal.
     template <bool Up>
     int readRun(const double* y, int i, int n)
     {
-        const double power = kPowers[std::abs(m_tens)];
 #if defined(__SSE2__)
         Pairs pairs;
-        pairs.factor = _mm_set1_pd(power);
+        pairs.factor = _mm_set1_pd(kPowers[std::abs(m_tens)]);
         pairs.most = _mm_set1_pd(std::min(m_tens == 0 ? kMostWhole : kMostCode, 0x1p51));
         pairs.lo = _mm_set1_pd(m_sums.lo);
         pairs.hi = _mm_set1_pd(m_sums.hi);
         bool changed = false;
         while (i + 2 <= n && !changed) {
-            const int end = i + 2 * std::min(Lanes::kSteps, (n - i) / 2);
-            while (i < end) {
-                i = pairs.read<Up>(y, i, end);
-                if (i == end)
-                    break;
-                pairs.lanes.into(m_run);
-                for (int k = i; k < i + 2; ++k)
-                    changed = sumOne(y[k]) || changed;
-                i += 2;
-                if (changed)
-                    break;
+            if (m_longLeft > 0) {
+                i = readLong(y, i, n);
+                continue;
             }
+            const int end = i + 2 * std::min(Lanes::kSteps, (n - i) / 2);
+            i = pairs.read<Up>(y, i, end);
             pairs.lanes.into(m_run);
+            if (i == end)
+                continue;
+            for (int k = i; k < i + 2; ++k)
+                changed = sumOne(y[k]) || changed;
+            i += 2;
         }
         double l[2], h[2];
         _mm_storeu_pd(l, pairs.lo);
@@ -260,16 +271,52 @@ private:
 #endif
         // One value at a time: the last of an odd count, and every value elsewhere.
         for (; i < n; ++i) {
-            if (sumOne(y[i]))
+            if (m_longLeft > 0)
+                i = readLong(y, i, n) - 1;
+            else if (sumOne(y[i]))
                 return i + 1;
         }
-        (void)power;
+        return i;
+    }
+
+    // Values from y[i] on after a long decimal, each summed as its shortest decimal, on the power
+    // of its own, kLongStretch of them (or to the end); yields the index after the last value
+    // read.
+    int readLong(const double* y, int i, int n)
+    {
+        double lo = m_sums.lo, hi = m_sums.hi;
+        int64_t count = 0;
+        const int end = n - i > m_longLeft ? i + m_longLeft : n;
+        m_longLeft = 0;
+        for (; i < end; ++i) {
+            const double v = y[i];
+            if (v == kHole)
+                continue;
+            // quickShortest finds no decimal of an infinity or NaN (holes too).
+            const decimal::QuickDecimal quick = decimal::quickShortest(v);
+            if (quick.found()) {
+                m_quick[size_t(quick.tens)].add(quick.digits);
+            } else if (std::isfinite(v)) {
+                const Decimal d = decimal::shortestDecimal(v);
+                Run one;
+                one.add(d.digits);
+                add(d.exponent, one);
+            } else {
+                continue;
+            }
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+            ++count;
+        }
+        m_sums.lo = lo;
+        m_sums.hi = hi;
+        m_sums.count += count;
         return i;
     }
 
     // One value (or a hole: nothing) into the count, the extremes and the sums: its code under
     // the power where it has one, else its shortest decimal on a power of its own (other); true
-    // where the power changed for the values after it.
+    // where the values after it are read otherwise (under another power, or for their decimals).
     bool sumOne(double v)
     {
         if (isHole(v))
@@ -291,15 +338,29 @@ private:
 
     // A value without a code under the power: its shortest decimal is summed on its own power of
     // ten; where that decimal has a code of its own under a finer power than the run's (or the
-    // run has none yet), the run goes on under that one (true).
+    // run has none yet), the run goes on under that one (true); where it is a long one, the
+    // values after it are read for their decimals (readLong, true).
     bool other(double v)
     {
-        const Decimal d = decimal::shortestDecimal(v);
+        const decimal::QuickDecimal quick = decimal::quickShortest(v);
+        Decimal d;
+        if (quick.found()) {
+            m_quick[size_t(quick.tens)].add(quick.digits);
+            // Its digits may end in zeros the decimal does not have.
+            d = quick.digits % 10 == 0 ? decimal::normalised({quick.digits, -quick.tens}) : Decimal{quick.digits, -quick.tens};
+            if (d.digits >= kShortMost || d.digits <= -kShortMost) {
+                // A long decimal: the values after it are read for theirs (readLong).
+                m_longLeft = kLongStretch;
+                return true;
+            }
+        } else {
+            d = decimal::shortestDecimal(v);
+            Run one;
+            one.add(d.digits);
+            add(d.exponent, one);
+        }
         const int tens = -d.exponent;
         const bool codes = std::abs(tens) <= kExactPowers && std::fabs(double(d.digits)) <= (tens == 0 ? kMostWhole : kMostCode);
-        Run one;
-        one.add(d.digits);
-        add(d.exponent, one);
         if (!codes || (tens <= m_tens && (m_used || !m_run.empty())))
             return false;
         // The run so far keeps its power; the values from here on are read under the new one.
@@ -331,6 +392,10 @@ private:
     Run m_run;
     int m_tens = 0;
     bool m_used = false; // a code read under an earlier power
+    // The decimals quickShortest found, by their power 10^-tens, and the values still to be read
+    // for theirs after a long one.
+    std::array<Run, decimal::kMostQuickTens + 1> m_quick{};
+    int m_longLeft = 0;
 };
 
 } // namespace

@@ -1,11 +1,119 @@
 #include "platform/decimal/Decimals.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace platform::decimal {
+
+namespace {
+
+using quick::kFiveBits;
+using quick::kFives;
+
+// What the decimal of 10^-k nearest to a = m x 2^q (a normal double, m from 2^52 to 2^53 - 1) is:
+// whether it reads back as a, whether it is the only decimal of 10^-k that can (the reading range
+// of a is narrower than 10^-k), and its digits. Unsure where a lies halfway between two such
+// decimals or the steps pass their bounds.
+struct Probe {
+    enum Reading { No, Yes, Unsure } reads = Unsure;
+    bool only = false;
+    uint64_t digits = 0;
+};
+
+Probe probe(uint64_t m, int q, int k)
+{
+    constexpr uint64_t kLeastMantissa = uint64_t(1) << 52;
+    // a x 10^k = m x 5^k x 2^-t exactly.
+    const UInt128 p = UInt128(m) * kFives[size_t(k)];
+    const int t = -(k + q);
+    Probe r;
+    if (t <= 0) {
+        // A whole number: the decimal is a itself.
+        if (t < -10 || (p >> (63 + t)) != 0)
+            return r;
+        r.reads = Probe::Yes;
+        r.digits = uint64_t(p << -t);
+        return r;
+    }
+    if (t > 120)
+        return r;
+    const UInt128 unit = UInt128(1) << t;
+    const UInt128 rest = p & (unit - 1);
+    const UInt128 half = unit >> 1;
+    UInt128 digits = p >> t;
+    UInt128 off = rest;
+    const bool below = rest < half;
+    if (rest == half)
+        return r;
+    if (!below) {
+        ++digits;
+        off = unit - rest;
+    }
+    if ((digits >> 63) != 0)
+        return r;
+    // The decimal lies off / 2^t units of 10^-k from a, which reads back as a within half a unit of
+    // a's last binary place: 5^k / 2^(t + 1) units (half that below a power of two), the ends
+    // included where m is even (a halfway text reads as the even neighbour).
+    const UInt128 far = off << (below && m == kLeastMantissa ? 2 : 1);
+    const UInt128 five = kFives[size_t(k)];
+    r.reads = far < five || (far == five && (m & 1) == 0) ? Probe::Yes : Probe::No;
+    r.only = t > kFiveBits[size_t(k)];
+    r.digits = uint64_t(digits);
+    return r;
+}
+
+} // namespace
+
+QuickDecimal quick::longShortest(double v)
+{
+    uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    const int biased = int((bits >> 52) & 0x7FF);
+    if (biased == 0 || biased == 0x7FF)
+        return {};
+    const uint64_t m = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
+    const int q = biased - 1075;
+    // k gives the decimal sixteen significant digits, or seventeen (78913 / 2^18 is log10 2 to
+    // within 2^-20: the decimal exponent of |v| or one less).
+    int k = 15 - (((q + 52) * 78913) >> 18);
+    if (k < 1 || k > kMostQuickTens)
+        return {};
+    Probe at = probe(m, q, k);
+    if (at.reads == Probe::Unsure)
+        return {};
+    if (at.reads == Probe::Yes) {
+        // The fewest digits: a decimal of 10^-(k - 1) that reads back is one of 10^-k too, so
+        // where a's is the only one of 10^-k, that is it.
+        while (!at.only) {
+            if (k == 0)
+                return {};
+            const Probe shorter = probe(m, q, k - 1);
+            if (shorter.reads == Probe::Unsure)
+                return {};
+            if (shorter.reads == Probe::No)
+                break;
+            at = shorter;
+            --k;
+        }
+    } else {
+        // More digits, the nearest of the first place that has one that reads back.
+        for (;;) {
+            if (++k > kMostQuickTens)
+                return {};
+            at = probe(m, q, k);
+            if (at.reads == Probe::Unsure)
+                return {};
+            if (at.reads == Probe::Yes)
+                break;
+        }
+    }
+    return {(bits >> 63) != 0 ? -int64_t(at.digits) : int64_t(at.digits), k};
+}
 
 Decimal normalised(Decimal d)
 {
@@ -20,6 +128,9 @@ Decimal normalised(Decimal d)
 
 Decimal shortestDecimal(double v)
 {
+    const QuickDecimal quick = quickShortest(v);
+    if (quick.found())
+        return normalised({quick.digits, -quick.tens});
     char text[64];
     const auto written = std::to_chars(text, text + sizeof text, v, std::chars_format::scientific);
     const char* p = text;
@@ -120,6 +231,10 @@ long double ExactMagnitude::approximately(int place) const
 
 int ExactMagnitude::firstPlace() const
 {
+    // 0 has no first digit (the search below would never end): its place is taken as 10^0,
+    // where it rounds to 0 at every number of digits.
+    if (isZero())
+        return 0;
     int place = int(std::floor(std::log10(approximately(0))));
     // The logarithm may be a step off next to a power of ten: settled exactly.
     while (compareWithHalves(2, place) < 0)
