@@ -712,44 +712,58 @@ bool clsStorage::WideNumberOf(const QString& text, const Cell& cell, double& val
 
 QString clsStorage::WideText(double value, uint8_t form)
 {
-    // 309 digits before the point and 127 after it at most.
-    char buf[512];
-    const int decimals = form & 0x7F;
-    const auto write = [&](std::chars_format format, int precision) {
-        return std::to_chars(buf, buf + sizeof buf, value, format, precision).ptr;
-    };
-    char* end = nullptr;
+    // The value's shortest decimal, whose digits alone the text shows (the digits of the double's
+    // binary value past them are none of the number's): its digits and the decimal exponent of
+    // the first.
+    char buf[64];
+    const char* end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific).ptr;
+    const char* e = std::find(static_cast<const char*>(buf), end, 'e');
+    std::string digits;
+    for (const char* c = buf; c < e; ++c) {
+        if (*c >= '0' && *c <= '9')
+            digits += *c;
+    }
+    int exponent = 0;
+    std::from_chars(e + 1 + (e + 1 < end && e[1] == '+' ? 1 : 0), end, exponent);
+    const int count = int(digits.size());
+    std::string text = value < 0 || (value == 0 && std::signbit(value)) ? "-" : "";
+    // Written in the form of its text: the fixed form at its decimals, the exponent form at its
+    // mantissa's digits (never more than 17 significant digits), the digits past the decimal's
+    // zeros. Where that form would drop a digit of the decimal, or a whole number would need
+    // digits past the decimal's (1234567890123456789 read as 1.2345678901234568E+18), the decimal
+    // is written in the exponent form with its own digits.
+    int mantissa = count - 1; // digits after the first in the exponent form
     if (form & kWideExponent) {
-        end = write(std::chars_format::scientific, std::min(decimals, 16));
+        mantissa = std::max(mantissa, std::min(form & 0x7F, 16));
     } else {
-        // The decimal exponent of the first significant digit: 17 significant digits at most.
-        const char* scientific = write(std::chars_format::scientific, 16);
-        const char* e = std::find(static_cast<const char*>(buf), scientific, 'e');
-        int exponent = 0;
-        std::from_chars(e + 1 + (e + 1 < scientific && e[1] == '+' ? 1 : 0), scientific, exponent);
-        end = write(std::chars_format::fixed, std::min(decimals, std::max(0, 16 - exponent)));
+        const int decimals = std::min(form & 0x7F, std::max(0, 16 - exponent));
+        if (exponent - (count - 1) <= 0 && decimals >= count - 1 - exponent) {
+            if (exponent < 0) {
+                text += "0.";
+                text.append(size_t(-exponent - 1), '0');
+                text += digits;
+                text.append(size_t(decimals - (count - 1 - exponent)), '0');
+            } else {
+                text.append(digits, 0, size_t(exponent + 1));
+                if (decimals > 0) {
+                    text += '.';
+                    text.append(digits, size_t(exponent + 1), std::string::npos);
+                    text.append(size_t(decimals - (count - 1 - exponent)), '0');
+                }
+            }
+            return QString::fromLatin1(text.data(), qsizetype(text.size())).replace(u'.', platform::userLocale().decimalSeparator);
+        }
     }
-    double back = 0.0;
-    std::from_chars(buf, end, back);
-    if (back != value)
-        end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific).ptr; // the shortest
-    std::string_view written(buf, size_t(end - buf));
-    QString text;
-    const size_t e = written.find('e');
-    text = QString::fromLatin1(written.data(), qsizetype(std::min(e, written.size())));
-    if (e != std::string_view::npos) {
-        // The exponent as the program writes it: "E", its sign, two digits at least.
-        std::string_view exponent = written.substr(e + 1);
-        const QChar sign = exponent.front() == '-' ? u'-' : u'+';
-        if (exponent.front() == '-' || exponent.front() == '+')
-            exponent.remove_prefix(1);
-        text += u'E';
-        text += sign;
-        if (exponent.size() < 2)
-            text += u'0';
-        text += QString::fromLatin1(exponent.data(), qsizetype(exponent.size()));
+    text += digits[0];
+    if (mantissa > 0) {
+        text += '.';
+        text.append(digits, 1, std::string::npos);
+        text.append(size_t(mantissa - (count - 1)), '0');
     }
-    return text.replace(u'.', platform::userLocale().decimalSeparator);
+    // The exponent as the program writes it: "E", its sign, two digits at least.
+    char written[16];
+    text.append(written, size_t(std::snprintf(written, sizeof written, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent))));
+    return QString::fromLatin1(text.data(), qsizetype(text.size())).replace(u'.', platform::userLocale().decimalSeparator);
 }
 
 bool clsStorage::SetWideNumber(int32_t col, int32_t row, double value, uint8_t form)

@@ -110,8 +110,10 @@ public:
                                ValueCell& made);
     // The text of a number in a form, under the user's decimal separator: the fixed form at its
     // decimals, the exponent form at its mantissa's digits, one before the point
-    // ("1.234567890123E-13"); never more than 17 significant digits, and always a text that reads
-    // back as the value (else its shortest exponent form).
+    // ("1.234567890123E-13"); never more than 17 significant digits, and only the digits of the
+    // number's shortest decimal (zeros past them), so always a text that reads back as the value:
+    // where the form cannot show them so (a whole number of more digits than a double holds,
+    // 1234567890123456789), the shortest decimal in the exponent form (1.2345678901234568E+18).
     static QString WideText(double value, uint8_t form);
     // Keeps a finite number beside a value cell (an even column from 2, rows 1..MaxRows) and
     // yields true; false (nothing kept) for any other cell or value. The cell itself is left as

@@ -815,6 +815,32 @@ TEST(Storage, WideNumbersStayBesideTheirCellsUntilTheCellOrTheRowGoes)
     EXPECT_EQ(s.WideNumberCount(), 0u);
 }
 
+// A number kept beside its cell reads back in the form of its text with the digits of its
+// decimal (the shortest that reads back as it) and no other: the digits of the double's binary
+// value past them are none of the number's, and a whole number of more digits than a double
+// holds reads in the exponent form with the digits it holds.
+TEST(Storage, WideNumbersReadWithTheDigitsTheyHold)
+{
+    const platform::ScopedUserLocale session(platform::LocaleInfo::fromName(QStringLiteral("en_US")));
+    struct Case {
+        const char* written;
+        const char* read;
+    };
+    for (const Case& c : {Case{"1234567890123456789", "1.2345678901234568E+18"},
+                          Case{"-12345678901234567890", "-1.2345678901234567E+19"},
+                          Case{"0.98765432100000000000", "0.98765432100000000"},
+                          Case{"9.876543210000000000E-05", "9.8765432100000000E-05"},
+                          Case{"1203636163289062", "1203636163289062"}}) {
+        SCOPED_TRACE(c.written);
+        clsStorage s;
+        s.setMaxRows(1);
+        s.setMaxCols(2);
+        ASSERT_TRUE(s.SetText(2, 1, QString::fromLatin1(c.written)));
+        ASSERT_EQ(s.WideNumberCount(), 1u);
+        EXPECT_EQ(textAt(s, 2, 1).toStdString(), c.read);
+    }
+}
+
 // A column keeps its wide numbers by row where most rows of a run of rows have one (about the
 // size of the doubles themselves), lists them where few do, and goes from one to the other as its
 // cells change: in every state each number reads back with all its digits, as text, as a number

@@ -432,7 +432,9 @@ TEST(VbrtFormatNumber, PlainPatternsAsTheGeneralWay)
     EXPECT_EQ(at(us_, 14, 12), "-5E-03");
     EXPECT_EQ(at(us_, 15, 16), "100.0E+0");  // 99.99995: three integer places
     EXPECT_EQ(at(us_, 16, 20), "1.235e07");
-    EXPECT_EQ(at(de, 17, 28), "49,4E-325"); // the smallest double
+    // The smallest double, with the digits of the decimal it stands for (5E-324), never those of
+    // its binary value (4.94065645841247E-324).
+    EXPECT_EQ(at(de, 17, 28), "50,0E-325");
     // A random walk over magnitudes and digits.
     std::mt19937_64 random(48);
     ScopedUserLocale guard(german());

@@ -15,6 +15,7 @@
 #include "datafiles/clsStorage.h"
 #include "platform/chart/Chart.h"
 #include "trendwindow/TrendSession.h"
+#include "trendwindow/ValueTexts.h"
 #include "trendwindow/SatelliteWindows.h"
 #include "views/SearchEngine.h"
 #include "views/frmMarkerView.h"
@@ -604,6 +605,98 @@ TEST_F(ValuesAtTheirSize, NumbersPastTheLargestDoubleAreTextsWithNoValue)
                 EXPECT_EQ(drawn.y(int(r) + 1), vb::StoredNumber(c.text));
             }
         }
+        delete l;
+    }
+}
+
+// Numbers of which the file writes fewer digits than the double's binary value shows (subnormal
+// values: the least double, 1E-310) or more than a double holds (whole numbers of 19 and 20
+// digits), in a file dropped on the window. The data list, its text exports, the value list and
+// the marker view (the values at the markers, the extremes, the median and the mean of a constant
+// channel) write each with the digits of its decimal, the shortest that reads back as it: never a
+// digit of the binary value or of a whole number the double does not hold ("5E-324", not
+// "4.94065645841247E-324"; "1.2345678901234568E+18", not "1234567890123456768"), alike in every
+// place and in either form of number.
+TEST_F(ValuesAtTheirSize, NoDigitTheValueDoesNotHoldIsShown)
+{
+    struct Channel {
+        const char* tag;
+        const char* cells[3];
+        const char* shown[3];           // C form
+        const char* extremesAndMedian[3]; // maximum, minimum, lower median
+        const char* mean;               // of a constant channel: its value
+    };
+    const Channel channels[] = {
+        {"Least", {"5E-324", "5E-324", "5E-324"}, {"5E-324", "5E-324", "5E-324"}, {"5E-324", "5E-324", "5E-324"}, "5E-324"},
+        {"Tiny", {"1E-310", "3E-310", "1E-310"}, {"1E-310", "3E-310", "1E-310"}, {"3E-310", "1E-310", "1E-310"}, nullptr},
+        {"Long",
+         {"1234567890123456789", "1234567890123456789", "1234567890123456789"},
+         {"1.2345678901234568E+18", "1.2345678901234568E+18", "1.2345678901234568E+18"},
+         {"1.2345678901234568E+18", "1.2345678901234568E+18", "1.2345678901234568E+18"},
+         "1.2345678901234568E+18"},
+        {"Longer",
+         {"-1234567890123456789", "12345678901234567890", "-1234567890123456789"},
+         {"-1.2345678901234568E+18", "1.2345678901234567E+19", "-1.2345678901234568E+18"},
+         {"1.2345678901234567E+19", "-1.2345678901234568E+18", "-1.2345678901234568E+18"},
+         nullptr},
+    };
+    constexpr int kRows = 3;
+    fixtures::CsvFile f;
+    for (const Channel& c : channels)
+        f.columns.push_back({S(c.tag), S("u")});
+    for (int r = 0; r < kRows; ++r) {
+        QStringList row;
+        for (const Channel& c : channels)
+            row << S(c.cells[r]);
+        f.rows.push_back(row);
+    }
+    for (const char* name : {"en_US", "de_DE"}) {
+        SCOPED_TRACE(name);
+        const fixtures::ScopedSession user(name);
+        const bool comma = platform::userLocale().decimalSeparator == QStringLiteral(",");
+        ASSERT_TRUE(fixtures::DropFiles(*window, {files.write(S("digits.csv"), f.build())}));
+        window->Form_Resize();
+        QApplication::processEvents();
+        ASSERT_EQ(Slot(kSlot).gDataCount, kRows);
+        window->session().placeMarker(1, 1);
+        window->session().placeMarker(2, 2);
+
+        frmItiran* l = openList();
+        ASSERT_NE(l, nullptr);
+        const QString path = out.filePath(S("digits.csv"));
+        exportTo(8, path);
+        const QList<QByteArray> lines = read(path).split('\n');
+        ASSERT_GE(lines.size(), kRows + 1);
+        QPointer<frmMarkerView> view = openMarkerView();
+        ASSERT_TRUE(view);
+        const platform::Grid& sheet = *view->widgets().vaSpread1;
+        const platform::Grid& values = *window->widgets().vaSpread2;
+        for (size_t k = 0; k < std::size(channels); ++k) {
+            const Channel& c = channels[k];
+            SCOPED_TRACE(c.tag);
+            const int col = int(k) + 2;
+            for (int r = 0; r < kRows; ++r) {
+                EXPECT_EQ(l->vaSpread1->text(col, r + 1).toStdString(), shown(c.shown[r]).toStdString()) << "data list row " << r + 1;
+                EXPECT_EQ(valueFields(lines[r + 1], comma ? u';' : u',').value(int(k)).toStdString(), shown(c.shown[r]).toStdString())
+                    << "CSV export row " << r + 1;
+            }
+            const int sheetRow = int(k) + 2, listRow = int(k) + 3;
+            for (int m = 0; m < 2; ++m) {
+                EXPECT_EQ(sheet.text(m + 1, sheetRow).toStdString(), shown(c.shown[m]).toStdString()) << "marker view, marker " << m + 1;
+                EXPECT_EQ(values.text(m + 1, listRow).toStdString(), shown(c.shown[m]).toStdString()) << "value list, marker " << m + 1;
+            }
+            for (const int statistic : {kStatisticMaximum, kStatisticMinimum, kStatisticMedian}) {
+                const char* expected = c.extremesAndMedian[statistic == kStatisticMedian ? 2 : statistic];
+                EXPECT_EQ(sheet.text(4 + statistic, sheetRow).toStdString(), shown(expected).toStdString()) << "marker view " << statistic;
+                EXPECT_EQ(values.text(4 + statistic, listRow).toStdString(), shown(expected).toStdString()) << "value list " << statistic;
+            }
+            if (c.mean) {
+                EXPECT_EQ(sheet.text(4 + kStatisticMean, sheetRow).toStdString(), shown(c.mean).toStdString()) << "marker view mean";
+                EXPECT_EQ(values.text(4 + kStatisticMean, listRow).toStdString(), shown(c.mean).toStdString()) << "value list mean";
+            }
+        }
+        view->close();
+        QApplication::processEvents();
         delete l;
     }
 }

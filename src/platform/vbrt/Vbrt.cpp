@@ -192,15 +192,14 @@ void raise(int number)
 
 namespace detail {
 
-Decimal toDecimal(double v, int significant)
+namespace {
+
+// The digits and the point of a number text in the scientific form of to_chars ("1.25e-05"),
+// trailing zeros dropped.
+Decimal scientificDecimal(const char* buf, const char* end)
 {
     Decimal d;
-    if (!std::isfinite(v) || v == 0.0)
-        return d;
-    char buf[64];
-    const auto result = std::to_chars(buf, buf + sizeof buf, std::fabs(v),
-                                      std::chars_format::scientific, significant - 1);
-    const char* e = std::find(buf, result.ptr, 'e');
+    const char* e = std::find(buf, end, 'e');
     d.digits.reserve(std::size_t(e - buf));
     for (const char* c = buf; c < e; ++c) {
         if (*c != '.')
@@ -208,13 +207,36 @@ Decimal toDecimal(double v, int significant)
     }
     int exponent = 0;
     const char* from = e + 1;
-    if (from < result.ptr && *from == '+')
+    if (from < end && *from == '+')
         ++from;
-    std::from_chars(from, result.ptr, exponent);
+    std::from_chars(from, end, exponent);
     while (!d.digits.empty() && d.digits.back() == '0')
         d.digits.pop_back();
     d.point = d.digits.empty() ? 0 : exponent + 1;
     return d;
+}
+
+} // namespace
+
+Decimal toDecimal(double v, int significant)
+{
+    Decimal d;
+    if (!std::isfinite(v) || v == 0.0)
+        return d;
+    char buf[64];
+    if (std::fabs(v) < std::numeric_limits<double>::min()) {
+        // A subnormal value holds fewer digits than its binary value shows: where its shortest
+        // decimal has no more than `significant` digits, that decimal is its text (5E-324, not
+        // 4.94065645841247E-324; 1E-310, not 9.99999999999997E-311). A normal value's shortest
+        // decimal of so few digits is its rounding to them anyway.
+        const auto shortest = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
+        const char* e = std::find(buf, shortest.ptr, 'e');
+        if (std::count_if(static_cast<const char*>(buf), e, [](char c) { return c != '.'; }) <= significant)
+            return scientificDecimal(buf, shortest.ptr);
+    }
+    const auto result = std::to_chars(buf, buf + sizeof buf, std::fabs(v),
+                                      std::chars_format::scientific, significant - 1);
+    return scientificDecimal(buf, result.ptr);
 }
 
 Decimal decimalOfDigits(int64_t digits, int exponent)
@@ -416,6 +438,14 @@ namespace {
 std::optional<double> cstrValueThroughText(double v)
 {
     char buf[64];
+    if (v != 0.0 && std::fabs(v) < std::numeric_limits<double>::min()) {
+        // CStr writes a subnormal value of at most 15 digits as its shortest decimal, which reads
+        // back as the value itself.
+        const auto shortest = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+        const char* e = std::find(buf, shortest.ptr, 'e');
+        if (std::count_if(static_cast<const char*>(buf), e, [](char c) { return c >= '0' && c <= '9'; }) <= 15)
+            return v;
+    }
     const auto written = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
     double value = 0.0;
     const auto read = std::from_chars(buf, written.ptr, value);

@@ -98,7 +98,9 @@ bool IsDate(const QString& text);
 
 // The standard conversion of a double: at most 15 significant digits, the regional decimal
 // separator, no thousands separators, scientific form ("1E+15", "1.5E-05") when the decimal
-// exponent is 15 or more, or below -4 (what CStr gives).
+// exponent is 15 or more, or below -4 (what CStr gives). Never a digit the value does not hold: a
+// subnormal value is written with the digits of its shortest decimal where they are no more
+// than 15 ("5E-324", "1E-310"), as every other value's 15 digits are.
 QString CStr(double v);
 // CStr's text with the significant digits, 15 to 17, that read back as v itself: CStr's text
 // where its 15 digits do, else 16 or 17 ("1.203636163289062E+15" where CStr writes

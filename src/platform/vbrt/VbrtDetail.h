@@ -38,7 +38,8 @@ struct Decimal {
     bool isZero() const { return digits.empty(); }
 };
 
-// The magnitude of v, correctly rounded to `significant` digits.
+// The magnitude of v, correctly rounded to `significant` digits; a subnormal v whose shortest
+// decimal has no more digits than that, as that decimal (it holds no more digits than it has).
 Decimal toDecimal(double v, int significant);
 // Keeps the first `keep` digits, rounding half away from zero on the digit after them.
 void roundDecimal(Decimal& d, int keep);
