@@ -904,6 +904,61 @@ TEST(Storage, WideNumbersKeepEveryDigitAsAColumnGoesFromMostRowsToFewAndBack)
     expectRows(read, mostAgain, QStringLiteral(","));
 }
 
+// A column whose every row keeps a wide number lends them whole, as one array, to a reader that
+// keeps them (the chart's series of the channel draws from it). Whatever changes the table while
+// they are lent (another wide number in a row, a short text in a row of each run, fewer rows, a
+// loader's fill of a run again) leaves the lent numbers as they were, and the table reads the
+// change.
+TEST(Storage, WideNumbersLentStayAsTheyWereWhileTheTableChanges)
+{
+    const platform::ScopedUserLocale session(platform::LocaleInfo::fromName(QStringLiteral("en_US")));
+    constexpr int32_t kRows = datafiles::WideColumn::kRunRows + 8192; // a run of rows and half the next
+    const auto wideText = [](int32_t row) { return QStringLiteral("%1.%2").arg(row).arg(123456789 + row); };
+    struct Change {
+        const char* name;
+        std::function<void(clsStorage&)> make;
+        int32_t row;     // a row whose number changed
+        QString now;     // its text now ("" where the table has no such row)
+    };
+    const Change changes[] = {
+        {"another wide number", [](clsStorage& s) { ASSERT_TRUE(s.SetText(2, 5, QStringLiteral("7.0123456789"))); }, 5,
+         QStringLiteral("7.0123456789")},
+        {"short texts", [](clsStorage& s) {
+             ASSERT_TRUE(s.SetText(2, 7, QStringLiteral("3")));
+             ASSERT_TRUE(s.SetText(2, 17000, QStringLiteral("4")));
+         }, 17000, QStringLiteral("4")},
+        {"fewer rows", [](clsStorage& s) { s.setMaxRows(17000); }, 17001, QString()},
+        {"a fill of the first run again", [](clsStorage& s) {
+             s.PrepareFillWide();
+             s.RestartFillWide(1);
+             for (int32_t row = 1; row <= datafiles::WideColumn::kRunRows; ++row)
+                 s.FillWide(2, row, -double(row), 0);
+             s.FinishFillWide();
+         }, 9, QStringLiteral("-9")},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        // Filled as a loader fills it: every row's number beside its cell, by row.
+        clsStorage s;
+        s.setMaxRows(kRows);
+        s.setMaxCols(2);
+        s.PrepareFillWide();
+        for (int32_t row = 1; row <= kRows; ++row)
+            s.FillWide(2, row, wideText(row).toDouble(), 9);
+        s.FinishFillWide();
+        ASSERT_EQ(textAt(s, 2, kRows), wideText(kRows));
+        const std::shared_ptr<const platform::LargeVector<double>> lent = s.SharedWideValues(2);
+        ASSERT_TRUE(lent);
+        ASSERT_GE(lent->size(), size_t(kRows));
+        c.make(s);
+        if (HasFatalFailure())
+            return;
+        for (int32_t row = 1; row <= kRows; ++row)
+            ASSERT_EQ((*lent)[size_t(row - 1)], wideText(row).toDouble()) << "lent, row " << row;
+        EXPECT_EQ(textAt(s, 2, c.row), c.now);
+    }
+}
+
 // Numbers of every shape longer than their cells, in every column of a table, come back from
 // their file exact, each with its form and text, in a session of another decimal separator; so do
 // they from the form an earlier build saved, and the file takes a small part of that form's bytes.
