@@ -695,6 +695,14 @@ TEST_F(ValuesAtTheirSize, NoDigitTheValueDoesNotHoldIsShown)
                 EXPECT_EQ(values.text(4 + kStatisticMean, listRow).toStdString(), shown(c.mean).toStdString()) << "value list mean";
             }
         }
+        if (!fixtures::picturesFolder().isEmpty()) {
+            const QDir pictures(fixtures::picturesFolder());
+            view->resize(1500, 260);
+            l->resize(900, 200);
+            QApplication::processEvents();
+            EXPECT_TRUE(view->grab().save(pictures.filePath(S("marker_view_digits_%1.png").arg(S(name)))));
+            EXPECT_TRUE(l->grab().save(pictures.filePath(S("data_list_digits_%1.png").arg(S(name)))));
+        }
         view->close();
         QApplication::processEvents();
         delete l;
