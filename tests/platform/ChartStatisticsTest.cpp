@@ -133,7 +133,8 @@ TEST(ChartStatistics, FullPrecisionValuesAreSummedAsTheirDecimals)
         {"random doubles from 0 to 1", [&](int) { return unit(); }},
         {"of both signs and many magnitudes", [&](int i) { return (i % 3 ? 1 : -1) * unit() * std::pow(10.0, double(int(random() % 13) - 6)); }},
         {"long decimals among short ones", [&](int i) { return i % 5 == 0 ? unit() * 100 : double(int(random() % 2000) - 1000) / 8; }},
-        {"runs of long and of short decimals", [&](int i) { return (i / 300) % 2 ? unit() : double(int(random() % 1000)) / 10; }},
+        // Runs longer than the stretch read for decimals after a long one, and shorter.
+        {"runs of long and of short decimals", [&](int i) { return (i / (i < 5000 ? 300 : 6000)) % 2 ? double(int(random() % 1000)) / 10 : unit(); }},
         {"sensor values at full precision", [&](int i) { return 50 * std::sin(i / 100.0) + 20 + unit() / 1000; }},
         {"last-bit neighbours of 16 and 17 digits", [&](int i) {
              double v = 0.1 + 0.2; // 0.30000000000000004, 0.3000000000000001, 0.30000000000000016, ...
@@ -146,7 +147,7 @@ TEST(ChartStatistics, FullPrecisionValuesAreSummedAsTheirDecimals)
         SCOPED_TRACE(c.name);
         std::vector<std::string> texts;
         std::vector<double> ys;
-        for (int i = 0; i < 2500; ++i) {
+        for (int i = 0; i < 14000; ++i) {
             const double v = c.value(i);
             texts.push_back(shortest(v));
             ys.push_back(v);

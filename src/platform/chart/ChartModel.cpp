@@ -757,14 +757,18 @@ double selectValue(const double* y, int n, int64_t count, int64_t k)
     }
     if (sample.size() < sampleSize / 2)
         return selectByDigits(y, n, k);
-    std::sort(sample.begin(), sample.end());
     // The k-th's rank in the sample, give or take three of its standard deviations (at most
-    // the root of the sample size over 2).
+    // the root of the sample size over 2): the sample's values of those ranks.
     const auto size = int64_t(sample.size());
     const auto at = int64_t(double(k) / double(count) * double(size));
     const int64_t spread = 3 * int64_t(std::sqrt(double(size)) / 2) + 8;
-    const double lo = sample[size_t(std::clamp<int64_t>(at - spread, 0, size - 1))];
-    const double hi = sample[size_t(std::clamp<int64_t>(at + spread, 0, size - 1))];
+    const auto lower = sample.begin() + std::ptrdiff_t(std::clamp<int64_t>(at - spread, 0, size - 1));
+    const auto upper = sample.begin() + std::ptrdiff_t(std::clamp<int64_t>(at + spread, 0, size - 1));
+    std::nth_element(sample.begin(), lower, sample.end());
+    const double lo = *lower;
+    // The values after lower are none below it.
+    std::nth_element(lower, upper, sample.end());
+    const double hi = *upper;
     if (!(hi < kHole))
         return selectByDigits(y, n, k);
     int64_t below = 0, atLo = 0, atHi = 0;
@@ -783,23 +787,25 @@ double selectValue(const double* y, int n, int64_t count, int64_t k)
     };
     int i = 0;
 #if defined(__SSE2__)
-    // Two values at a time while neither lies between the two or on one of them: those below lo
+    // Four values at a time while none lies between the two or on one of them: those below lo
     // (no -infinity) counted in the lanes.
     const __m128d low = _mm_set1_pd(lo), high = _mm_set1_pd(hi);
     const __m128d least = _mm_set1_pd(-std::numeric_limits<double>::infinity());
     __m128i lanes = _mm_setzero_si128();
-    for (; i + 2 <= n; i += 2) {
-        const __m128d v = _mm_loadu_pd(y + i);
-        const __m128d under = _mm_and_pd(_mm_cmplt_pd(v, low), _mm_cmpneq_pd(v, least));
+    for (; i + 4 <= n; i += 4) {
+        const __m128d v = _mm_loadu_pd(y + i), w = _mm_loadu_pd(y + i + 2);
+        const __m128d under = _mm_and_pd(_mm_cmplt_pd(v, low), _mm_cmpgt_pd(v, least));
+        const __m128d underW = _mm_and_pd(_mm_cmplt_pd(w, low), _mm_cmpgt_pd(w, least));
         // Not below lo, not above hi and not NaN: between them or on one (taken one at a time).
-        const __m128d inside = _mm_and_pd(_mm_cmpge_pd(v, low), _mm_cmple_pd(v, high));
-        lanes = _mm_sub_epi64(lanes, _mm_castpd_si128(under));
+        const __m128d inside = _mm_or_pd(_mm_and_pd(_mm_cmpge_pd(v, low), _mm_cmple_pd(v, high)),
+                                         _mm_and_pd(_mm_cmpge_pd(w, low), _mm_cmple_pd(w, high)));
         if (_mm_movemask_pd(inside) != 0) {
-            one(y[i]);
-            one(y[i + 1]);
-            // Undo the lanes' count of these two: one() counted them.
-            lanes = _mm_add_epi64(lanes, _mm_castpd_si128(under));
+            for (int j = i; j < i + 4; ++j)
+                one(y[j]);
+            continue;
         }
+        lanes = _mm_sub_epi64(lanes, _mm_castpd_si128(under));
+        lanes = _mm_sub_epi64(lanes, _mm_castpd_si128(underW));
     }
     int64_t counted[2];
     _mm_storeu_si128(reinterpret_cast<__m128i*>(counted), lanes);

@@ -229,7 +229,7 @@ private:
     // After a value of a long decimal (sixteen digits or more: a double written at full
     // precision) this many values are read one at a time for their decimals
     // (decimal::quickShortest), then codes are tried again.
-    static constexpr int kLongStretch = 256;
+    static constexpr int kLongStretch = 4096;
     static constexpr int64_t kShortMost = 1000000000000000; // 10^15: sixteen digits from here
 
     // Values from y[i] on while the power stays; yields the index of the first value read under
@@ -284,19 +284,17 @@ private:
     // read.
     int readLong(const double* y, int i, int n)
     {
-        double lo = m_sums.lo, hi = m_sums.hi;
+        double lo = std::numeric_limits<double>::infinity(), hi = -lo;
         int64_t count = 0;
         const int end = n - i > m_longLeft ? i + m_longLeft : n;
         m_longLeft = 0;
         for (; i < end; ++i) {
             const double v = y[i];
-            if (v == kHole)
-                continue;
-            // quickShortest finds no decimal of an infinity or NaN (holes too).
+            // quickShortest finds no decimal of a hole (1E308), an infinity or NaN.
             const decimal::QuickDecimal quick = decimal::quickShortest(v);
             if (quick.found()) {
                 m_quick[size_t(quick.tens)].add(quick.digits);
-            } else if (std::isfinite(v)) {
+            } else if (!isHole(v)) {
                 const Decimal d = decimal::shortestDecimal(v);
                 Run one;
                 one.add(d.digits);
@@ -304,12 +302,12 @@ private:
             } else {
                 continue;
             }
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
+            lo = v < lo ? v : lo;
+            hi = v > hi ? v : hi;
             ++count;
         }
-        m_sums.lo = lo;
-        m_sums.hi = hi;
+        m_sums.lo = std::min(m_sums.lo, lo);
+        m_sums.hi = std::max(m_sums.hi, hi);
         m_sums.count += count;
         return i;
     }
