@@ -163,13 +163,16 @@ TEST_F(SaveDialogNames, NamesNoDriveTakesAreRefusedAtOnceAndAChosenFileIsTheFile
             EXPECT_EQ(namesIn(folder), before) << "no file more, none less";
             if (c.refusal) {
                 EXPECT_TRUE(openAfter) << "the dialog stays open";
-                ASSERT_EQ(messages.shown().size(), 1u) << "one message, no question about replacing";
+                EXPECT_EQ(messages.shown().size(), 1u) << "one message, no question about replacing";
+                if (messages.shown().empty())
+                    continue;
                 EXPECT_EQ(messages.shown()[0].text.toStdString(), c.refusal(extension).toStdString());
                 EXPECT_TRUE(messages.shown()[0].fitsTheScreen())
                     << messages.shown()[0].geometry.width() << " x " << messages.shown()[0].geometry.height();
             } else {
-                ASSERT_GE(messages.shown().size(), 1u);
-                EXPECT_EQ(messages.shown()[0].text, GetLangText(702).arg(folder + QStringLiteral("/Messung \uFFFD.") + extension));
+                EXPECT_GE(messages.shown().size(), 1u);
+                if (!messages.shown().empty())
+                    EXPECT_EQ(messages.shown()[0].text, GetLangText(702).arg(folder + QStringLiteral("/Messung \uFFFD.") + extension));
                 const QByteArray now = contentOf(native + "Messung \xE4." + save.extension);
                 EXPECT_NE(now, old) << "the file chosen was replaced";
                 EXPECT_FALSE(now.isEmpty());
