@@ -318,7 +318,9 @@ public:
     float NetToHostSingle(float value) const { return HostToNetSingle(value); }
 
     // Common dialogs. The chosen path or "" when cancelled; the chosen colour or the initial one;
-    // the chosen face name or "" (the font arguments then hold the choice).
+    // the chosen face name or "" (the font arguments then hold the choice). A file or folder
+    // dialog given no folder starts in the folder the last choice of its kind (open, save,
+    // folder) was made in, in this start or an earlier one, else in the program folder.
     QString showFolderSelect(QWidget* owner, const QString& title, const QString& folder);
     // filter: description and pattern pairs separated by NUL (or "|") characters.
     QString showFileOpen(QWidget* owner, const QString& title, const QString& filter, const QString& folder,

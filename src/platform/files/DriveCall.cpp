@@ -3,6 +3,7 @@
 #include "platform/files/AtomicFile.h"
 #include "platform/files/BytePipe.h"
 #include "platform/files/Drives.h"
+#include "platform/files/FileNames.h"
 #include "platform/files/WriteSeams.h"
 
 #include <QCoreApplication>
@@ -221,7 +222,7 @@ DriveFileReader::DriveFileReader(const QString& path, std::chrono::milliseconds 
     : m_reading(std::make_shared<Reading>()), m_path(path), m_bound(bound)
 {
     try {
-        std::thread([reading = m_reading, name = QFile::encodeName(path)] {
+        std::thread([reading = m_reading, name = fileNameBytes(path)] {
             const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
             struct stat info {};
             const bool regular = fd >= 0 && ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);

@@ -1,6 +1,7 @@
 #include "platform/files/DriveWrite.h"
 
 #include "platform/files/AtomicFile.h"
+#include "platform/files/FileNames.h"
 #include "platform/files/WriteSeams.h"
 
 #include <QCoreApplication>
@@ -361,7 +362,7 @@ void placeBeside(Placing& placing, const QString& path, const DriveFill& fill)
     placing.stepped();
     if (temp.isEmpty())
         return placing.end(false, errnoOr(EIO));
-    const QByteArray tempName = QFile::encodeName(temp);
+    const QByteArray tempName = fileNameBytes(temp);
     int error = 0;
     const int fd = ::open(tempName.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     placing.stepped();
@@ -386,7 +387,7 @@ void placeBeside(Placing& placing, const QString& path, const DriveFill& fill)
         if (!placing.mayPlace(path))
             error = ECANCELED;
         else if (detail::injectedFailure(WriteStep::Rename) ||
-                 std::rename(tempName.constData(), QFile::encodeName(path).constData()) != 0)
+                 std::rename(tempName.constData(), fileNameBytes(path).constData()) != 0)
             error = errnoOr(EIO);
     }
     if (error) {
@@ -402,7 +403,7 @@ void placeBeside(Placing& placing, const QString& path, const DriveFill& fill)
 // copied beside it; the staging file is gone afterwards.
 void placeStaged(Placing& placing, const QString& staged, const QString& path)
 {
-    const QByteArray stagedName = QFile::encodeName(staged);
+    const QByteArray stagedName = fileNameBytes(staged);
     const int in = ::open(stagedName.constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0) {
         const int error = errnoOr(EIO);
@@ -412,7 +413,7 @@ void placeStaged(Placing& placing, const QString& staged, const QString& path)
     struct stat from {};
     struct stat folder {};
     const bool oneDrive = ::fstat(in, &from) == 0 &&
-                          ::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) == 0 &&
+                          ::stat(fileNameBytes(QFileInfo(path).absolutePath()).constData(), &folder) == 0 &&
                           from.st_dev == folder.st_dev;
     placing.stepped();
     if (oneDrive) {
@@ -424,7 +425,7 @@ void placeStaged(Placing& placing, const QString& staged, const QString& path)
         if (!error && !placing.mayPlace(path))
             error = ECANCELED;
         else if (!error && (detail::injectedFailure(WriteStep::Rename) ||
-                            std::rename(stagedName.constData(), QFile::encodeName(path).constData()) != 0))
+                            std::rename(stagedName.constData(), fileNameBytes(path).constData()) != 0))
             error = errnoOr(EIO);
         // One drive of two mounts takes no rename from the one to the other: the file is copied.
         if (error != EXDEV) {
@@ -607,7 +608,7 @@ bool placeFileOnDrive(const QString& path, DriveFill fill, const DriveWait& wait
 
 void detail::syncFolder(const QString& folder)
 {
-    const int dirFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dirFd = ::open(fileNameBytes(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);
