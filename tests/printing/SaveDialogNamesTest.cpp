@@ -171,8 +171,9 @@ TEST_F(SaveDialogNames, NamesNoDriveTakesAreRefusedAtOnceAndAChosenFileIsTheFile
                     << messages.shown()[0].geometry.width() << " x " << messages.shown()[0].geometry.height();
             } else {
                 EXPECT_GE(messages.shown().size(), 1u);
-                if (!messages.shown().empty())
+                if (!messages.shown().empty()) {
                     EXPECT_EQ(messages.shown()[0].text, GetLangText(702).arg(folder + QStringLiteral("/Messung \uFFFD.") + extension));
+                }
                 const QByteArray now = contentOf(native + "Messung \xE4." + save.extension);
                 EXPECT_NE(now, old) << "the file chosen was replaced";
                 EXPECT_FALSE(now.isEmpty());
