@@ -1,6 +1,7 @@
 #include "platform/files/DriveWrite.h"
 
 #include "platform/files/AtomicFile.h"
+#include "platform/files/SilenceWatch.h"
 #include "platform/files/WriteSeams.h"
 
 #include <QCoreApplication>
@@ -33,16 +34,21 @@ namespace platform {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using detail::Clock;
+using detail::kTurn;
+using detail::SilenceWatch;
 
-// How long the caller waits before its first turn, and between turns.
-constexpr std::chrono::milliseconds kTurn{20};
-// The bytes of one system call of the worker: each one done is a step that answered.
-constexpr qint64 kStepBytes = qint64(1) << 20;
+// The bytes of one system call of the worker: each one done is a step that answered. A drive
+// that stops answering holds the one call under way, which ends once it answers; nothing more is
+// written after its caller gave up, so little is written after the failure.
+constexpr qint64 kStepBytes = qint64(64) << 10;
 // A stream hands its bytes to the worker in pieces of this size; beyond kHandOverBytes waiting
 // for the worker, a write of the caller waits.
 constexpr qint64 kPieceBytes = qint64(1) << 20;
 constexpr qint64 kHandOverBytes = qint64(4) << 20;
+// A piece grows as its bytes come up to this size (a small file's whole content), beyond it it
+// takes a whole piece's room at once.
+constexpr qint64 kSmallPieceBytes = qint64(64) << 10;
 
 std::atomic<int> gUnderway{0};
 
@@ -202,14 +208,21 @@ struct Placing {
     int error = 0;
     bool renaming = false;          // the worker asked for the rename, the caller can no longer stop it
     std::atomic<bool> givenUp{false}; // the caller gave up: nothing goes into place any more
+    // Set by the caller's own caller (a call's, for a write on its caller's thread): the same.
+    std::shared_ptr<const std::atomic<bool>> callGivenUp;
     std::atomic<Clock::rep> lastStep{0};
     std::atomic<qint64> done{0};
     // A stream's pieces the worker has not taken yet and their bytes; whether the caller wrote
-    // its last piece; whether the worker waits for the next one.
+    // its last piece; whether the worker waits for the next one, and whether the caller waits for
+    // the worker (each is woken only then).
     std::deque<QByteArray> pieces;
     qint64 waitingBytes = 0;
     bool lastPiece = false;
     bool idle = false;
+    bool callerWaits = false;
+    // Pieces written, their room kept for the caller's next ones (a large file's bytes go through
+    // the same few buffers).
+    std::vector<QByteArray> spare;
     // The run the write belongs to, when it has one (DriveWorkers).
     std::shared_ptr<DriveWorkers::Pool> run;
     // Asked right before the rename, when set (a write on its caller's own thread): false once
@@ -221,14 +234,15 @@ struct Placing {
     bool folderSyncedLater = false;
 
     void stepped() { lastStep = Clock::now().time_since_epoch().count(); }
+    Clock::time_point lastStepAt() const { return Clock::time_point(Clock::duration(lastStep.load())); }
+    // Whether the worker's caller, or its own caller, gave up: nothing more is written.
+    bool stopped() const { return givenUp || (callGivenUp && *callGivenUp); }
+    // The caller looks at `began` at its turns: it is not woken for it.
     void begin()
     {
-        {
-            const std::lock_guard lock(mutex);
-            began = true;
-            stepped();
-        }
-        changed.notify_all();
+        const std::lock_guard lock(mutex);
+        began = true;
+        stepped();
     }
     void end(bool inPlace, int cause)
     {
@@ -246,7 +260,7 @@ struct Placing {
     {
         {
             const std::lock_guard lock(mutex);
-            if (givenUp || (mayFinish && !mayFinish()))
+            if (stopped() || (mayFinish && !mayFinish()))
                 return false;
             renaming = true;
         }
@@ -274,10 +288,14 @@ using detail::Placing;
 // until the last one; false when a write fails or the caller gave up.
 bool takePieces(Placing& placing, QIODevice& file)
 {
+    QByteArray written;
     for (;;) {
         QByteArray piece;
+        bool callerWaits = false;
         {
             std::unique_lock lock(placing.mutex);
+            if (written.capacity() >= kPieceBytes && placing.spare.size() < 2)
+                placing.spare.push_back(std::move(written));
             placing.idle = true;
             placing.changed.wait(lock, [&placing] { return placing.givenUp || !placing.pieces.empty() || placing.lastPiece; });
             placing.idle = false;
@@ -290,11 +308,16 @@ bool takePieces(Placing& placing, QIODevice& file)
             piece = std::move(placing.pieces.front());
             placing.pieces.pop_front();
             placing.waitingBytes -= piece.size();
+            callerWaits = placing.callerWaits;
         }
-        placing.changed.notify_all();
+        // The caller is woken only while it waits for room.
+        if (callerWaits)
+            placing.changed.notify_all();
         placing.stepped();
         if (file.write(piece) != piece.size())
             return false;
+        written = std::move(piece);
+        written.resize(0);
     }
 }
 
@@ -311,7 +334,7 @@ protected:
     {
         qint64 written = 0;
         while (written < size) {
-            if (m_placing.givenUp) {
+            if (m_placing.stopped()) {
                 m_error = ECANCELED;
                 return -1;
             }
@@ -354,7 +377,7 @@ void placeBeside(Placing& placing, const QString& path, const DriveFill& fill)
     if (placing.run ? placing.run->firstWriteIn(folder) : !placing.folderCleaned)
         removeStaleTemporariesIn(folder);
     placing.stepped();
-    if (placing.givenUp)
+    if (placing.stopped())
         return placing.end(false, ECANCELED);
     errno = 0;
     const QString temp = createTemporaryBeside(path);
@@ -462,13 +485,17 @@ void placeStaged(Placing& placing, const QString& staged, const QString& path)
 // What the worker does once it has begun.
 using Work = std::function<void(Placing&)>;
 
-// Starts `work` on a worker of `workers`, or on a thread of its own without them; null (the
-// caller's last failure says why) when no thread can be started.
-std::shared_ptr<Placing> startWorker(const QString& path, Work work, DriveWorkers* workers)
+// Starts `work` on a worker of `workers`, or on a thread of its own without them, its shared state
+// first given what `prepare` puts there; null (the caller's last failure says why) when no thread
+// can be started.
+std::shared_ptr<Placing> startWorker(const QString& path, Work work, DriveWorkers* workers,
+                                     const std::function<void(Placing&)>& prepare = {})
 {
     auto placing = std::make_shared<Placing>();
     if (workers)
         placing->run = workers->pool();
+    if (prepare)
+        prepare(*placing);
     ++gUnderway;
     const bool started = detail::startOnWorker(workers, [placing, work = std::move(work), seams = detail::takeWriteSeams()] {
         const detail::WriteSeamsInForce inForce(seams);
@@ -491,45 +518,12 @@ std::shared_ptr<Placing> startWorker(const QString& path, Work work, DriveWorker
 // How a wait of the caller for its worker ended.
 enum class Waited { Ready, Ended, GaveUp };
 
-} // namespace
-
-namespace detail {
-
-// Whether a worker's drive has gone silent: once the worker has taken no step for the bound (its
-// thread's start: up to its own limit) the drive is asked whether it answers, the question on a
-// thread of its own; its answer counts as a step.
-class SilenceWatch {
-public:
-    explicit SilenceWatch(const QString& path) : m_folder(QFileInfo(path).absolutePath()) {}
-    // True once the drive has given no answer within the bound more; never waits. `began`: the
-    // worker's thread has begun (read under the placing's lock).
-    bool silent(Placing& placing, bool began, std::chrono::milliseconds bound)
-    {
-        const Clock::time_point last = began ? Clock::time_point(Clock::duration(placing.lastStep.load())) : placing.started;
-        const Clock::duration limit = began ? Clock::duration(bound) : Clock::duration(kThreadStartLimit);
-        if (Clock::now() - last < limit) {
-            m_question.reset();
-        } else if (!m_question) {
-            m_question = std::make_unique<DriveQuestion>(m_folder);
-        } else if (const DriveQuestion::State state = m_question->state(bound); state == DriveQuestion::State::Answered) {
-            placing.stepped();
-            m_question.reset();
-        } else {
-            return state == DriveQuestion::State::NotAnswering;
-        }
-        return false;
-    }
-
-private:
-    QString m_folder;
-    std::unique_ptr<DriveQuestion> m_question;
-};
-
-} // namespace detail
-
-namespace {
-
-using detail::SilenceWatch;
+// Whether the worker's drive has gone silent (`began` read under the placing's lock): once the
+// worker has taken no step for the bound (its thread's start: up to its own limit); never waits.
+bool driveSilent(SilenceWatch& watch, const Placing& placing, bool began)
+{
+    return !(began ? watch.silentSince(placing.lastStepAt()) : watch.notBegunSince(placing.started)).isEmpty();
+}
 
 // Waits for the worker until it has ended or `ready` (asked under the lock) holds, running the
 // caller's turns as `wait` says, with `size` the bytes the worker writes (negative when not
@@ -550,13 +544,15 @@ Waited awaitWorker(Placing& placing, const QString& path, const DriveWait& wait,
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return true;
     };
-    SilenceWatch watch(path);
+    SilenceWatch watch({path}, wait.bound);
     std::unique_lock lock(placing.mutex);
     const auto settled = [&placing, &ready] { return placing.ended || (ready && ready()); };
+    // The worker wakes this thread only while it waits.
+    placing.callerWaits = true;
     while (!placing.changed.wait_for(lock, kTurn, settled)) {
         const bool began = placing.began;
         lock.unlock();
-        const bool silent = watch.silent(placing, began, wait.bound);
+        const bool silent = driveSilent(watch, placing, began);
         const bool goOn = silent || turn();
         lock.lock();
         if (settled())
@@ -566,12 +562,14 @@ Waited awaitWorker(Placing& placing, const QString& path, const DriveWait& wait,
         if (silent || (!goOn && !placing.renaming)) {
             const bool renameAsked = placing.renaming;
             placing.givenUp = true;
+            placing.callerWaits = false;
             lock.unlock();
             placing.changed.notify_all();
             detail::noteFailure(path, silent ? ETIMEDOUT : ECANCELED, silent, silent && renameAsked);
             return Waited::GaveUp;
         }
     }
+    placing.callerWaits = false;
     return placing.ended ? Waited::Ended : Waited::Ready;
 }
 
@@ -614,10 +612,11 @@ void detail::syncFolder(const QString& folder)
     }
 }
 
-bool detail::placeFileHere(const QString& path, const std::function<bool(QIODevice&)>& fill, std::function<bool()> mayFinish,
-                           bool clean)
+bool detail::placeFileHere(const QString& path, const std::function<bool(QIODevice&)>& fill,
+                           std::shared_ptr<const std::atomic<bool>> givenUp, std::function<bool()> mayFinish, bool clean)
 {
     Placing placing;
+    placing.callGivenUp = std::move(givenUp);
     placing.mayFinish = std::move(mayFinish);
     placing.folderCleaned = !clean;
     placing.folderSyncedLater = true;
@@ -643,21 +642,45 @@ bool placeStagedFileOnDrive(const QString& staged, const QString& path, const Dr
 }
 
 struct DriveStream::State {
-    explicit State(const QString& file, DriveWait how) : path(file), wait(std::move(how)), watch(file) {}
+    explicit State(const QString& file, DriveWait how) : path(file), wait(std::move(how)), watch({file}, wait.bound) {}
     QString path;
     DriveWait wait;
     SilenceWatch watch; // for answering()
     SaveUnderway save;
-    std::shared_ptr<Placing> placing;
+    std::shared_ptr<Placing> placing; // none until the first piece is handed over
     QByteArray piece;   // the bytes not yet handed over
     qint64 handed = 0;  // the bytes handed over
     bool failed = false;
     bool finished = false;
 
+    // Starts the worker with the piece, the last one when `last` (a small file's whole content
+    // goes to the worker at once); false (the stream failed, the caller's last failure says why)
+    // when no thread can be started.
+    bool start(bool last)
+    {
+        const qint64 bytes = piece.size();
+        placing = startWorker(
+            path,
+            [path = path](Placing& p) { placeBeside(p, path, [&p](QIODevice& file) { return takePieces(p, file); }); },
+            wait.workers,
+            [this, bytes, last](Placing& p) {
+                if (bytes > 0)
+                    p.pieces.push_back(std::exchange(piece, QByteArray()));
+                p.waitingBytes = bytes;
+                p.lastPiece = last;
+            });
+        if (!placing)
+            return fail();
+        handed += bytes;
+        return true;
+    }
+
     // Hands the piece to the worker, waiting for room first; false (the stream failed, the
     // caller's last failure says why) when the worker failed or the wait gave up.
     bool handOver()
     {
+        if (!placing)
+            return start(false);
         Placing& p = *placing;
         const auto room = [&p, this] { return p.waitingBytes == 0 || p.waitingBytes + piece.size() <= kHandOverBytes; };
         bool roomNow = false;
@@ -668,19 +691,23 @@ struct DriveStream::State {
         if (!roomNow && awaitWorker(p, path, wait, -1, room) == Waited::GaveUp)
             return fail();
         bool ended = false;
+        bool idle = false;
         {
             const std::lock_guard lock(p.mutex);
             ended = p.ended;
+            idle = p.idle;
             if (!ended) {
                 // The worker's step begins now, not when it last wrote.
-                if (p.idle)
+                if (idle)
                     p.stepped();
                 p.waitingBytes += piece.size();
                 handed += piece.size();
                 p.pieces.push_back(std::exchange(piece, QByteArray()));
             }
         }
-        p.changed.notify_all();
+        // The worker is woken only when it waits for a piece.
+        if (idle)
+            p.changed.notify_all();
         // A worker that ended before the last piece has failed.
         if (ended) {
             placedBy(p, path);
@@ -695,17 +722,25 @@ struct DriveStream::State {
             placing->giveUp();
         return false;
     }
+    void roomForPiece()
+    {
+        QByteArray room;
+        if (placing) {
+            const std::lock_guard lock(placing->mutex);
+            if (!placing->spare.empty()) {
+                room = std::move(placing->spare.back());
+                placing->spare.pop_back();
+            }
+        }
+        if (room.capacity() < kPieceBytes)
+            room.reserve(kPieceBytes);
+        room.append(piece);
+        piece = std::move(room);
+    }
 };
 
 DriveStream::DriveStream(const QString& path, DriveWait wait) : d(std::make_unique<State>(path, std::move(wait)))
 {
-    d->placing = startWorker(
-        path,
-        [path](Placing& placing) {
-            placeBeside(placing, path, [&placing](QIODevice& file) { return takePieces(placing, file); });
-        },
-        d->wait.workers);
-    d->failed = !d->placing;
     open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
@@ -726,6 +761,10 @@ qint64 DriveStream::writeData(const char* data, qint64 size)
         return -1;
     for (qint64 written = 0; written < size;) {
         const qint64 n = std::min(size - written, kPieceBytes - qint64(d->piece.size()));
+        // A piece that grows past a small file's takes a whole piece's room at once: one the
+        // worker has written, else a new one.
+        if (d->piece.size() + n > kSmallPieceBytes && d->piece.capacity() < kPieceBytes)
+            d->roomForPiece();
         d->piece.append(data + written, qsizetype(n));
         written += n;
         if (d->piece.size() >= kPieceBytes && !d->handOver())
@@ -737,6 +776,7 @@ qint64 DriveStream::writeData(const char* data, qint64 size)
 void DriveStream::setWait(DriveWait wait)
 {
     d->wait = std::move(wait);
+    d->watch.setBound(d->wait.bound);
 }
 
 bool DriveStream::finish()
@@ -745,16 +785,27 @@ bool DriveStream::finish()
         return !d->failed;
     d->finished = true;
     close();
-    if (d->failed || (!d->piece.isEmpty() && !d->handOver()))
+    if (d->failed)
         return d->fail();
-    Placing& p = *d->placing;
-    {
-        const std::lock_guard lock(p.mutex);
-        p.lastPiece = true;
-        if (p.idle)
-            p.stepped();
+    if (!d->placing) {
+        if (!d->start(true))
+            return false;
+    } else {
+        if (!d->piece.isEmpty() && !d->handOver())
+            return d->fail();
+        Placing& p = *d->placing;
+        bool idle = false;
+        {
+            const std::lock_guard lock(p.mutex);
+            p.lastPiece = true;
+            idle = p.idle;
+            if (idle)
+                p.stepped();
+        }
+        if (idle)
+            p.changed.notify_all();
     }
-    p.changed.notify_all();
+    Placing& p = *d->placing;
     if (awaitWorker(p, d->path, d->wait, d->handed) != Waited::Ended || !placedBy(p, d->path))
         return d->fail();
     return true;
@@ -769,12 +820,12 @@ void DriveStream::giveUp(bool cleared)
         return;
     // The worker ends once it has removed its temporary file.
     Placing& p = *d->placing;
-    SilenceWatch watch(d->path);
+    SilenceWatch watch({d->path}, d->wait.bound);
     std::unique_lock lock(p.mutex);
     while (!p.changed.wait_for(lock, kTurn, [&p] { return p.ended; })) {
         const bool began = p.began;
         lock.unlock();
-        const bool silent = watch.silent(p, began, d->wait.bound);
+        const bool silent = driveSilent(watch, p, began);
         lock.lock();
         if (silent)
             return;
@@ -788,7 +839,8 @@ bool DriveStream::failed() const
 
 bool DriveStream::answering()
 {
-    if (d->failed || d->finished)
+    // Nothing reaches the drive before the first piece is handed over.
+    if (d->failed || d->finished || !d->placing)
         return !d->failed;
     Placing& p = *d->placing;
     bool began = false;
@@ -803,7 +855,7 @@ bool DriveStream::answering()
         placedBy(p, d->path);
         return d->fail();
     }
-    if (!d->watch.silent(p, began, d->wait.bound))
+    if (!driveSilent(d->watch, p, began))
         return true;
     detail::noteFailure(d->path, ETIMEDOUT, true);
     return d->fail();

@@ -754,8 +754,9 @@ bool Connection::download(const QByteArray& name, const QString& localPath, bool
             return d->fail(kFileExists, QStringLiteral("the file exists: ") + localPath);
     }
     // The bytes go from the transfer on this thread to a worker that writes them beside the target
-    // and renames the file into place; it makes its temporary file while the request goes out. The
-    // transfer's progress asks whether the drive still answers (its bytes may come slowly).
+    // and renames the file into place, in pieces of a megabyte: a small file goes to it whole, in
+    // one hand-over. The transfer's progress asks whether the drive still answers (its bytes may
+    // come slowly).
     platform::clearLastWriteFailure();
     onDrive.turn = [cancelled = d->cancelled](double) { return !(cancelled && cancelled()); };
     platform::DriveStream file(localPath, onDrive);
