@@ -18,8 +18,10 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <system_error>
 #include <thread>
@@ -103,12 +105,26 @@ struct DriveWorkers::Pool {
     std::vector<std::shared_ptr<Worker>> workers;
     bool ending = false;
     std::set<QString> cleaned;
+    std::map<QString, bool> localDisks;
 
     // Whether `folder` is still to be cleaned in this run: true for its first write only.
     bool firstWriteIn(const QString& folder)
     {
         const std::lock_guard lock(mutex);
         return cleaned.insert(folder).second;
+    }
+    // Whether `folder` lies on a disk of this machine (onLocalDisk), asked once in this run.
+    bool onLocalDiskIn(const QString& folder)
+    {
+        {
+            const std::lock_guard lock(mutex);
+            if (const auto known = localDisks.find(folder); known != localDisks.end())
+                return known->second;
+        }
+        const bool local = onLocalDisk(folder);
+        const std::lock_guard lock(mutex);
+        localDisks.emplace(folder, local);
+        return local;
     }
 
     static bool start(const std::shared_ptr<Pool>& pool, std::function<void()> job)
@@ -321,6 +337,21 @@ bool takePieces(Placing& placing, QIODevice& file)
     }
 }
 
+int errnoOr(int fallback)
+{
+    return errno ? errno : fallback;
+}
+
+// The rename is made durable with the folder's entry.
+void syncFolderOf(const QString& path)
+{
+    detail::syncFolder(QFileInfo(path).absolutePath());
+}
+
+} // namespace
+
+namespace detail {
+
 // The temporary file on the target's drive, written through plain system calls a piece at a time;
 // each piece done is a step, and the caller's giving up stops the writing.
 class DriveFile : public QIODevice {
@@ -358,67 +389,100 @@ private:
     int m_error = 0;
 };
 
-int errnoOr(int fallback)
-{
-    return errno ? errno : fallback;
-}
+// The temporary file beside `path` that the worker (or a caller that writes itself) writes and
+// renames over it, step by step: open() cleans the folder (the run's first write into it), makes
+// the file and opens it; the content goes into device(); place() syncs and closes it and renames
+// it into place, or removes it when the content failed or the caller gave up, and ends the placing.
+class BesideFile {
+public:
+    BesideFile(Placing& placing, const QString& path) : m_placing(placing), m_path(path) {}
+    BesideFile(const BesideFile&) = delete;
+    BesideFile& operator=(const BesideFile&) = delete;
 
-// The rename is made durable with the folder's entry.
-void syncFolderOf(const QString& path)
-{
-    detail::syncFolder(QFileInfo(path).absolutePath());
-}
+    // False when the file could not be made (the placing has ended, its error set).
+    bool open()
+    {
+        const QString folder = QFileInfo(m_path).absolutePath();
+        if (m_placing.run ? m_placing.run->firstWriteIn(folder) : !m_placing.folderCleaned)
+            removeStaleTemporariesIn(folder);
+        m_placing.stepped();
+        if (m_placing.stopped()) {
+            m_placing.end(false, ECANCELED);
+            return false;
+        }
+        errno = 0;
+        const QString temp = createTemporaryBeside(m_path);
+        m_placing.stepped();
+        if (temp.isEmpty()) {
+            m_placing.end(false, errnoOr(EIO));
+            return false;
+        }
+        m_tempName = QFile::encodeName(temp);
+        m_fd = ::open(m_tempName.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        m_placing.stepped();
+        if (m_fd < 0) {
+            const int error = errnoOr(EIO);
+            ::unlink(m_tempName.constData());
+            m_placing.end(false, error);
+            return false;
+        }
+        m_file.emplace(m_fd, m_placing);
+        errno = 0;
+        return true;
+    }
+    QIODevice& device() { return *m_file; }
+    // `written`: the content went in whole (errno as its last write left it otherwise).
+    void place(bool written)
+    {
+        int error = 0;
+        if (!written || detail::injectedFailure(WriteStep::Write))
+            error = m_file->error() ? m_file->error() : errnoOr(EIO);
+        else if (detail::injectedFailure(WriteStep::Flush))
+            error = errnoOr(EIO);
+        else if (::fsync(m_fd) != 0 || detail::injectedFailure(WriteStep::Sync))
+            error = errnoOr(EIO);
+        m_placing.stepped();
+        if (::close(m_fd) != 0 && !error)
+            error = errnoOr(EIO);
+        m_placing.stepped();
+        if (!error) {
+            errno = 0;
+            if (!m_placing.mayPlace(m_path))
+                error = ECANCELED;
+            else if (detail::injectedFailure(WriteStep::Rename) ||
+                     std::rename(m_tempName.constData(), QFile::encodeName(m_path).constData()) != 0)
+                error = errnoOr(EIO);
+        }
+        if (error) {
+            ::unlink(m_tempName.constData());
+            return m_placing.end(false, error);
+        }
+        m_placing.end(true, 0);
+        if (!m_placing.folderSyncedLater)
+            syncFolderOf(m_path);
+    }
+
+private:
+    Placing& m_placing;
+    QString m_path;
+    QByteArray m_tempName;
+    int m_fd = -1;
+    std::optional<DriveFile> m_file;
+};
+
+} // namespace detail
+
+namespace {
+
+using detail::BesideFile;
 
 // The worker's steps: the content written through `fill` into a new temporary file beside `path`,
 // synced and renamed over it; the temporary file removed on any failure or when the caller gave up.
 void placeBeside(Placing& placing, const QString& path, const DriveFill& fill)
 {
-    const QString folder = QFileInfo(path).absolutePath();
-    if (placing.run ? placing.run->firstWriteIn(folder) : !placing.folderCleaned)
-        removeStaleTemporariesIn(folder);
-    placing.stepped();
-    if (placing.stopped())
-        return placing.end(false, ECANCELED);
-    errno = 0;
-    const QString temp = createTemporaryBeside(path);
-    placing.stepped();
-    if (temp.isEmpty())
-        return placing.end(false, errnoOr(EIO));
-    const QByteArray tempName = QFile::encodeName(temp);
-    int error = 0;
-    const int fd = ::open(tempName.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    placing.stepped();
-    if (fd < 0) {
-        error = errnoOr(EIO);
-    } else {
-        DriveFile file(fd, placing);
-        errno = 0;
-        if (!fill(file) || detail::injectedFailure(WriteStep::Write))
-            error = file.error() ? file.error() : errnoOr(EIO);
-        else if (detail::injectedFailure(WriteStep::Flush))
-            error = errnoOr(EIO);
-        else if (::fsync(fd) != 0 || detail::injectedFailure(WriteStep::Sync))
-            error = errnoOr(EIO);
-        placing.stepped();
-        if (::close(fd) != 0 && !error)
-            error = errnoOr(EIO);
-        placing.stepped();
-    }
-    if (!error) {
-        errno = 0;
-        if (!placing.mayPlace(path))
-            error = ECANCELED;
-        else if (detail::injectedFailure(WriteStep::Rename) ||
-                 std::rename(tempName.constData(), QFile::encodeName(path).constData()) != 0)
-            error = errnoOr(EIO);
-    }
-    if (error) {
-        ::unlink(tempName.constData());
-        return placing.end(false, error);
-    }
-    placing.end(true, 0);
-    if (!placing.folderSyncedLater)
-        syncFolderOf(path);
+    BesideFile file(placing, path);
+    if (file.open())
+        file.place(fill(file.device()));
 }
 
 // The worker's steps for a staging file: renamed over `path` where both are on one drive, else
@@ -647,15 +711,55 @@ struct DriveStream::State {
     DriveWait wait;
     SilenceWatch watch; // for answering()
     SaveUnderway save;
-    std::shared_ptr<Placing> placing; // none until the first piece is handed over
+    std::shared_ptr<Placing> placing; // none when no worker could be started
     QByteArray piece;   // the bytes not yet handed over
     qint64 handed = 0;  // the bytes handed over
     bool failed = false;
     bool finished = false;
+    // Whether the file is written on this thread (DriveWait::hereOnLocalDisk), and that file
+    // while it is open.
+    std::optional<bool> direct;
+    std::unique_ptr<BesideFile> here;
 
-    // Starts the worker with the piece, the last one when `last` (a small file's whole content
-    // goes to the worker at once); false (the stream failed, the caller's last failure says why)
-    // when no thread can be started.
+    bool writesHere()
+    {
+        if (!direct) {
+            const QString folder = QFileInfo(path).absolutePath();
+            direct = wait.hereOnLocalDisk && (wait.workers ? wait.workers->pool()->onLocalDiskIn(folder) : onLocalDisk(folder));
+        }
+        return *direct;
+    }
+    // Writes the piece into the file on this thread, made at the first piece; false (the stream
+    // failed, the caller's last failure says why) when the file cannot be made or written.
+    bool writeHere()
+    {
+        if (!placing) {
+            placing = std::make_shared<Placing>();
+            if (wait.workers)
+                placing->run = wait.workers->pool();
+            placing->begin();
+            here = std::make_unique<BesideFile>(*placing, path);
+            if (!here->open()) {
+                here.reset();
+                placedBy(*placing, path);
+                return fail();
+            }
+        }
+        const qint64 bytes = piece.size();
+        errno = 0;
+        if (bytes > 0 && here->device().write(piece) != bytes) {
+            here->place(false);
+            here.reset();
+            placedBy(*placing, path);
+            return fail();
+        }
+        handed += bytes;
+        piece.resize(0); // its room kept for the next piece
+        return true;
+    }
+
+    // Starts the worker with the piece (none at the stream's start), the last one when `last`;
+    // false (the stream failed, the caller's last failure says why) when no thread can be started.
     bool start(bool last)
     {
         const qint64 bytes = piece.size();
@@ -742,6 +846,12 @@ struct DriveStream::State {
 DriveStream::DriveStream(const QString& path, DriveWait wait) : d(std::make_unique<State>(path, std::move(wait)))
 {
     open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    // The temporary file is made while the caller makes the content (a download's request goes
+    // out): here, or by the worker started now.
+    if (d->writesHere())
+        d->writeHere();
+    else
+        d->start(false);
 }
 
 DriveStream::~DriveStream()
@@ -767,7 +877,7 @@ qint64 DriveStream::writeData(const char* data, qint64 size)
             d->roomForPiece();
         d->piece.append(data + written, qsizetype(n));
         written += n;
-        if (d->piece.size() >= kPieceBytes && !d->handOver())
+        if (d->piece.size() >= kPieceBytes && !(d->writesHere() ? d->writeHere() : d->handOver()))
             return -1;
     }
     return size;
@@ -787,6 +897,13 @@ bool DriveStream::finish()
     close();
     if (d->failed)
         return d->fail();
+    if (d->writesHere()) {
+        if (!d->writeHere())
+            return false;
+        d->here->place(true);
+        d->here.reset();
+        return placedBy(*d->placing, d->path) || d->fail();
+    }
     if (!d->placing) {
         if (!d->start(true))
             return false;
@@ -816,6 +933,13 @@ void DriveStream::giveUp(bool cleared)
     d->finished = true;
     d->fail();
     close();
+    // A file written here goes at once.
+    if (d->here) {
+        errno = ECANCELED;
+        d->here->place(false);
+        d->here.reset();
+        return;
+    }
     if (!cleared || !d->placing)
         return;
     // The worker ends once it has removed its temporary file.
@@ -839,8 +963,8 @@ bool DriveStream::failed() const
 
 bool DriveStream::answering()
 {
-    // Nothing reaches the drive before the first piece is handed over.
-    if (d->failed || d->finished || !d->placing)
+    // A file written here has no worker to watch.
+    if (d->failed || d->finished || !d->placing || d->here)
         return !d->failed;
     Placing& p = *d->placing;
     bool began = false;

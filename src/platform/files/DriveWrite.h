@@ -19,9 +19,9 @@
 // takes its place once the drive answers, and the caller says so.
 //
 // Content made on the caller's thread as it goes (a text export, a PDF, a download) goes to the
-// worker through a bounded hand-over (DriveStream), in pieces of a megabyte, the worker started
-// with the first piece (content smaller than a piece goes to it whole, at the end, in one
-// hand-over): the worker writes it beside the target as it comes, and a write of the caller that
+// worker through a bounded hand-over (DriveStream), in pieces of a megabyte (content smaller than
+// a piece goes to it whole, at the end, in one hand-over), the worker making its temporary file
+// meanwhile: the worker writes it beside the target as it comes, and a write of the caller that
 // finds the hand-over full waits for the worker as above; a caller whose content comes at
 // another's pace (a download) asks the stream now and then whether the drive still answers. The
 // worker and its caller wake each other only while one waits for the other. Nothing of it goes to the program's work folder, so a full work folder fails no
@@ -71,6 +71,11 @@ struct DriveWait {
     // The workers of the run this write belongs to (they outlive the wait); without them the
     // write has a thread of its own.
     DriveWorkers* workers = nullptr;
+    // A stream (DriveStream) whose target lies on a disk of this machine (onLocalDisk: the kernel
+    // serves it itself, it does not stop answering as a network share or a program's drive does)
+    // is written on the caller's own thread, with no worker and no hand-over: for a transfer's
+    // thread, which has nothing else to do meanwhile (never the user interface's).
+    bool hereOnLocalDisk = false;
 };
 
 // Worker threads kept for a run of writes and calls on drives (platform/files/DriveCall.h) - a
