@@ -27,6 +27,9 @@ MessageBoxHook& messageBoxHookSlot()
     return hook;
 }
 
+// Whether every box closes at once (the program's end was asked by the system).
+bool gAnswerAtOnce = false;
+
 using platform::pixelsToTwips;
 using platform::twipsToPixels;
 
@@ -426,7 +429,7 @@ int32_t frmMessageBox::MsgBox(const QString& message, int32_t style, const QStri
         m_focusDone = true;
         def->setFocus();
         hook(*this);
-    } else {
+    } else if (!gAnswerAtOnce) {
         activateWindow();
         exec();
     }
@@ -439,6 +442,17 @@ void frmMessageBox::pressButton(int index)
 {
     m_pressed = index;
     accept();
+}
+
+void AnswerMessageBoxesAtOnce(bool atOnce)
+{
+    gAnswerAtOnce = atOnce;
+    if (!atOnce)
+        return;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<frmMessageBox*>(window); box && box->isVisible())
+            box->reject();
+    }
 }
 
 void frmMessageBox::reject()

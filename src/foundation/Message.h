@@ -113,3 +113,9 @@ private:
 using MessageBoxHook = std::function<void(frmMessageBox& box)>;
 void setMessageBoxHook(MessageBoxHook hook);
 MessageBoxHook messageBoxHook();
+
+// The system asked the program to end (app/TerminationSignal.h): while `atOnce` holds every
+// message box closes as if answered with its frame or Esc (closeResult) - the boxes open now at
+// once, those still to come as soon as they are laid out (each still logged, and still given to
+// the hook) - so that no box holds the program's end.
+void AnswerMessageBoxesAtOnce(bool atOnce);

@@ -25,7 +25,9 @@
 //    copied into a temporary file beside its target, synced and renamed over it (on the
 //    operation's thread; its first file into a folder removes what programs that ended during a
 //    save left there, and each folder's entry is synced once at its end), so a failed copy
-//    leaves the old target whole and nothing half-written. The open, save and folder dialogs are the program's own, which never wait
+//    leaves the old target whole and nothing half-written; one given up writes nothing more (but
+//    the one write its drive held) and removes its temporary file once the drive answers. The
+//    program's end waits for an operation that runs on the user-interface thread, as for a save. The open, save and folder dialogs are the program's own, which never wait
 //    on a drive (foundation/FileDialog.h); the colour and font dialogs are Qt's.
 //    `setDialogHook` answers them in their place.
 //  - Window messages: `hookWindow` starts the queue and catches LibraryMessageEvent sent to the
