@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 namespace datafiles {
 
@@ -146,15 +147,18 @@ bool PlainNumber(QByteArrayView text, char decimal, double& value, PlainDecimal*
         if (!std::isfinite(v) || (v == 0.0 && mantissa != 0))
             return false; // beyond the range of doubles
     } else {
-        // The general reader, with "." for the separator.
-        char buffer[64];
-        if (text.size() >= qsizetype(sizeof buffer))
-            return false;
-        qsizetype n = 0;
-        for (const char* c = *p == '-' || *p == '+' ? p + 1 : p; c < end; ++c)
-            buffer[n++] = *c == decimal ? '.' : *c;
-        const auto result = std::from_chars(buffer, buffer + n, v);
-        if (result.ec != std::errc() || result.ptr != buffer + n)
+        // The general reader, which takes digits of any number (rounding on all of them), with
+        // "." for the separator: the text itself where its separator is ".", else a copy.
+        const char* from = *p == '-' || *p == '+' ? p + 1 : p;
+        std::string copy;
+        if (decimal != '.' && std::find(from, end, decimal) != end) {
+            copy.assign(from, end);
+            std::replace(copy.begin(), copy.end(), decimal, '.');
+            from = copy.data();
+            end = from + copy.size();
+        }
+        const auto result = std::from_chars(from, end, v);
+        if (result.ec != std::errc() || result.ptr != end)
             return false;
     }
     value = negative ? -v : v;

@@ -6,6 +6,7 @@
 #include "platform/codepage/CodePage.h"
 #include "platform/files/DelimitedText.h"
 #include "platform/parallel/ParallelFor.h"
+#include "platform/memory/MemoryRoom.h"
 #include "platform/parallel/ParallelRead.h"
 
 #include <QFile>
@@ -14,6 +15,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <new>
+#include <sys/stat.h>
 
 namespace {
 
@@ -35,37 +38,129 @@ void clsCSV::SetFileName(const QString& path)
     m_path = path;
 }
 
+clsCSV::Stamp clsCSV::stampOf(int handle)
+{
+    Stamp stamp;
+    struct stat st {};
+    if (handle < 0 || ::fstat(handle, &st) != 0)
+        return stamp;
+    stamp.device = uint64_t(st.st_dev);
+    stamp.node = uint64_t(st.st_ino);
+    stamp.size = int64_t(st.st_size);
+    stamp.modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.changed = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return stamp;
+}
+
+void clsCSV::fail(Fault fault, int error)
+{
+    m_fault = fault;
+    vb::raise(error);
+}
+
 void clsCSV::FileOpenCSV()
 {
     FileCloseCSV();
+    m_fault = {};
     QFile file(m_path);
     if (m_path.isEmpty() || !file.open(QIODevice::ReadOnly))
         vb::raise(ErrFileNotFound);
-    const qint64 size = file.size();
-    if (size < 0 || size > MaximumFileSize)
-        vb::raise(ErrOutOfMemory);
-    m_buffer.resize(size_t(size));
+    const Stamp before = stampOf(file.handle());
+    const qint64 size = before.size;
+    if (size < 0)
+        vb::raise(ErrDeviceIo);
+    // The file is held whole: one larger than the memory the program can have never opens, one
+    // larger than the memory free now opens once there is more.
+    if (size >= kRoomCheckedFrom) {
+        const platform::MemoryRoom room = platform::memoryRoom();
+        if (uint64_t(size) > room.most)
+            fail({Fault::TooLarge, uint64_t(size), room.most}, ErrOutOfMemory);
+        if (uint64_t(size) > room.free)
+            fail({Fault::NoMemory, uint64_t(size), room.free}, ErrOutOfMemory);
+    }
+    try {
+        m_buffer.resize(size_t(size));
+    } catch (const std::bad_alloc&) {
+        fail({Fault::NoMemory, uint64_t(size), platform::memoryRoom().free}, ErrOutOfMemory);
+    }
     if (size > 0 && !platform::readFileParallel(file, m_buffer.data(), size)) {
         FileCloseCSV();
         vb::raise(ErrDeviceIo);
     }
+    // A file written to while it was read holds parts of both: it is read again once the writer
+    // is done. (On a drive that keeps times to 2 s, a rewrite of the same size within them is
+    // not seen here; bytes read again later are compared, RestoreBytes.)
+    if (stampOf(file.handle()) != before) {
+        FileCloseCSV();
+        fail({Fault::Changed}, ErrDeviceIo);
+    }
+    m_stamp = before;
     m_data = QByteArray::fromRawData(m_buffer.data(), qsizetype(size));
-    m_modified = file.fileTime(QFileDevice::FileModificationTime);
     m_open = true;
     Rewind();
     m_utf8 = QByteArrayView(m_data).sliced(m_pos).isValidUtf8();
 }
 
-void clsCSV::RestoreBytes(qsizetype from, qsizetype to)
+clsCSV::Released clsCSV::ReleaseBytes(qsizetype from, qsizetype to)
 {
-    to = std::min(to, qsizetype(m_buffer.size()));
-    if (from < 0 || from >= to)
+    const auto [first, end] = m_buffer.discarded(size_t(std::max<qsizetype>(from, 0)), size_t(std::max<qsizetype>(to, 0)));
+    if (first >= end)
+        return {};
+    const Released released{qsizetype(first), qsizetype(end),
+                            Checksum(QByteArrayView(m_buffer.data() + first, qsizetype(end - first)))};
+    m_buffer.discard(first, end);
+    return released;
+}
+
+void clsCSV::RestoreBytes(const std::vector<Released>& released)
+{
+    if (released.empty())
         return;
     QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() != qint64(m_buffer.size()) ||
-        file.fileTime(QFileDevice::FileModificationTime) != m_modified || !file.seek(from) ||
-        file.read(m_buffer.data() + from, to - from) != to - from)
+    if (!file.open(QIODevice::ReadOnly))
         vb::raise(ErrDeviceIo);
+    if (stampOf(file.handle()).size != m_stamp.size)
+        fail({Fault::Changed}, ErrDeviceIo);
+    // The same size and time of change tell too little (a drive that keeps times to 2 s, a file
+    // put back in its place): the bytes themselves must be what they were. Only the bytes given
+    // back are read: those kept are the file's as it was read.
+    for (const Released& r : released) {
+        if (r.from < 0 || r.from >= r.to || size_t(r.to) > m_buffer.size())
+            continue;
+        if (!file.seek(r.from) || file.read(m_buffer.data() + r.from, r.to - r.from) != r.to - r.from)
+            vb::raise(ErrDeviceIo);
+        if (Checksum(QByteArrayView(m_buffer.data() + r.from, r.to - r.from)) != r.sum)
+            fail({Fault::Changed}, ErrDeviceIo);
+    }
+}
+
+uint64_t clsCSV::Checksum(QByteArrayView bytes)
+{
+    // Two running sums of the words, each in two lanes: one of the words, one of the first's
+    // values after each word (which weighs each word by its place).
+    using Lanes = uint64_t __attribute__((vector_size(16)));
+    Lanes sum{0, 0};
+    Lanes weighed{0, 0};
+    const char* p = bytes.data();
+    qsizetype n = bytes.size();
+    for (; n >= 32; p += 32, n -= 32) {
+        Lanes a, b;
+        std::memcpy(&a, p, 16);
+        std::memcpy(&b, p + 16, 16);
+        sum += a;
+        weighed += sum;
+        sum += b;
+        weighed += sum;
+    }
+    for (; n > 0; p += 16, n -= 16) {
+        Lanes a{0, 0};
+        std::memcpy(&a, p, size_t(std::min<qsizetype>(n, 16)));
+        sum += a;
+        weighed += sum;
+    }
+    const uint64_t mixed = (sum[0] * 0x9E3779B97F4A7C15u) ^ std::rotl(uint64_t(sum[1]), 21) ^
+                           std::rotl(uint64_t(weighed[0]), 42) ^ (weighed[1] * 0xC2B2AE3D27D4EB4Fu);
+    return mixed ^ uint64_t(bytes.size());
 }
 
 void clsCSV::FileCloseCSV()
