@@ -143,13 +143,19 @@ uint64_t clsCSV::Checksum(QByteArrayView bytes)
     Lanes weighed{0, 0};
     const char* p = bytes.data();
     qsizetype n = bytes.size();
-    for (; n >= 32; p += 32, n -= 32) {
-        Lanes a, b;
+    for (; n >= 64; p += 64, n -= 64) {
+        Lanes a, b, c, d;
         std::memcpy(&a, p, 16);
         std::memcpy(&b, p + 16, 16);
+        std::memcpy(&c, p + 32, 16);
+        std::memcpy(&d, p + 48, 16);
         sum += a;
         weighed += sum;
         sum += b;
+        weighed += sum;
+        sum += c;
+        weighed += sum;
+        sum += d;
         weighed += sum;
     }
     for (; n > 0; p += 16, n -= 16) {
