@@ -64,11 +64,11 @@ void clsCSV::FileOpenCSV()
     m_fault = {};
     QFile file(m_path);
     if (m_path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        vb::raise(ErrFileNotFound);
+        fail({Fault::Unreadable}, ErrFileNotFound);
     const Stamp before = stampOf(file.handle());
     const qint64 size = before.size;
     if (size < 0)
-        vb::raise(ErrDeviceIo);
+        fail({Fault::Unreadable}, ErrDeviceIo);
     // The file is held whole: one larger than the memory the program can have never opens, one
     // larger than the memory free now opens once there is more.
     if (size >= kRoomCheckedFrom) {
@@ -85,7 +85,7 @@ void clsCSV::FileOpenCSV()
     }
     if (size > 0 && !platform::readFileParallel(file, m_buffer.data(), size)) {
         FileCloseCSV();
-        vb::raise(ErrDeviceIo);
+        fail({Fault::Unreadable}, ErrDeviceIo);
     }
     // A file written to while it was read holds parts of both: it is read again once the writer
     // is done. (On a drive that keeps times to 2 s, a rewrite of the same size within them is
@@ -118,7 +118,7 @@ void clsCSV::RestoreBytes(const std::vector<Released>& released)
         return;
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
-        vb::raise(ErrDeviceIo);
+        fail({Fault::Unreadable}, ErrDeviceIo);
     if (stampOf(file.handle()).size != m_stamp.size)
         fail({Fault::Changed}, ErrDeviceIo);
     // The same size and time of change tell too little (a drive that keeps times to 2 s, a file
@@ -128,7 +128,7 @@ void clsCSV::RestoreBytes(const std::vector<Released>& released)
         if (r.from < 0 || r.from >= r.to || size_t(r.to) > m_buffer.size())
             continue;
         if (!file.seek(r.from) || file.read(m_buffer.data() + r.from, r.to - r.from) != r.to - r.from)
-            vb::raise(ErrDeviceIo);
+            fail({Fault::Unreadable}, ErrDeviceIo);
         if (Checksum(QByteArrayView(m_buffer.data() + r.from, r.to - r.from)) != r.sum)
             fail({Fault::Changed}, ErrDeviceIo);
     }

@@ -40,7 +40,7 @@ public:
 
     // Why the last FileOpenCSV or RestoreBytes failed, where the cause is more than its error.
     struct Fault {
-        enum Cause { None, TooLarge, NoMemory, Changed } cause = None;
+        enum Cause { None, TooLarge, NoMemory, Changed, Unreadable } cause = None;
         uint64_t bytes = 0; // TooLarge, NoMemory: the file's size
         uint64_t room = 0;  // TooLarge: the most memory the program can have; NoMemory: what is free
     };
@@ -61,10 +61,10 @@ public:
     QString fileName() const { return m_path; }
 
     // Reads the whole file into memory and stands on its first line. Error 53 when the file
-    // is missing or unreadable; error 7 when it is larger than the memory the program can have
-    // (fault() TooLarge) or than the memory free now (NoMemory); error 57 when a read fails, or
-    // the file changed while it was read (fault() Changed: its size, time of change or place
-    // differ after the read from before it).
+    // is missing or cannot be opened (fault() Unreadable); error 7 when it is larger than the
+    // memory the program can have (fault() TooLarge) or than the memory free now (NoMemory);
+    // error 57 when a read fails (Unreadable), or the file changed while it was read (Changed:
+    // its size, time of change or place differ after the read from before it).
     void FileOpenCSV();
     const Fault& fault() const { return m_fault; }
     // Releases the file's buffer; views handed out before become invalid.
@@ -128,8 +128,8 @@ public:
     // to, where no whole page did). Safe on several threads at once for ranges apart.
     Released ReleaseBytes(qsizetype from, qsizetype to);
     // Reads bytes given back into their places again (for a reader that needs them once more),
-    // and checks that they are what they were. vb::Error 57 when the file cannot be read, or it
-    // changed since it was read (fault() Changed: another size, or bytes that differ).
+    // and checks that they are what they were. vb::Error 57 when the file cannot be read (fault()
+    // Unreadable), or it changed since it was read (Changed: another size, or bytes that differ).
     void RestoreBytes(const std::vector<Released>& released);
     // The checksum of bytes that ReleaseBytes keeps (a Fletcher sum of 64-bit words in two lanes:
     // any change of a byte, and bytes moved, give another sum).

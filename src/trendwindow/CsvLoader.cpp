@@ -100,8 +100,9 @@ CsvStop memoryRefusal(uint64_t needs, uint64_t free)
             GetLangText(kTextMemoryNeeded).arg(megabytesText(needs, true), megabytesText(free, false))};
 }
 
-// The refusal of a file the reader could not take, by the cause it found; 491 where it found none
-// beyond the format.
+// The refusal of a file the reader could not take, by the cause it found (a file that could not be
+// read by the reason it cannot be read now, "the system could not read it" where none shows);
+// 491 where it found none beyond the format.
 CsvStop readerRefusal(const clsCSV& csv)
 {
     const clsCSV::Fault& fault = csv.fault();
@@ -113,6 +114,11 @@ CsvStop readerRefusal(const clsCSV& csv)
         return memoryRefusal(fault.bytes, fault.room);
     case clsCSV::Fault::Changed:
         return {CsvStop::Refused, unreadable::kOneFile, GetLangText(kTextFileChanged)};
+    case clsCSV::Fault::Unreadable: {
+        const int32_t why = UnreadableReason(csv.fileName());
+        return {CsvStop::Refused, unreadable::kOneFile,
+                GetLangText(IsUnreadableReason(why) ? why : unreadable::kSystem)};
+    }
     case clsCSV::Fault::None:
         break;
     }

@@ -32,6 +32,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -682,13 +683,13 @@ TEST_F(CsvDrops, NumbersOfAnyLengthAreReadAsTheirText)
 
 // Bytes of the file read again during the load (a chunk of rows given back, then read in full)
 // that are no longer what was read refuse the file with that cause, also where the file kept its
-// size and its time of change (a rewrite within a FAT drive's 2 s step). The window keeps what it
-// showed.
-TEST_F(CsvDrops, FileChangedWhileItWasReadIsRefused)
+// size and its time of change (a rewrite within a FAT drive's 2 s step); a file gone by then is
+// refused as gone. The window keeps what it showed.
+TEST_F(CsvDrops, FileChangedOrGoneWhileItWasReadIsRefused)
 {
-    // 129 channels: the load asks whether to leave one out, and the file is written over while
-    // the question is open. Row 15,999 holds a text, which sends its chunk of 16,384 rows to be
-    // read again in full once its first 15,360 rows went back.
+    // 129 channels: the load asks whether to leave one out, and the file changes while the
+    // question is open. Row 15,999 holds a text, which sends its chunk of 16,384 rows to be read
+    // again in full once its first 15,360 rows went back.
     const auto row = [](int r, const QByteArray& first) {
         return "2024/01/05,12:00:" + QByteArray::number(r).rightJustified(2, '0') + ',' + first +
                QByteArray(",1").repeated(128) + "\r\n";
@@ -697,19 +698,14 @@ TEST_F(CsvDrops, FileChangedWhileItWasReadIsRefused)
     for (int k = 1; k <= 129; ++k)
         bytes += ",C" + QByteArray::number(k);
     bytes += "\r\n" + row(0, "1") + row(1, "1") + row(2, "1").repeated(15996) + row(2, "x") + row(2, "1").repeated(4000);
-    drop(smallFile().build(), S("before.csv"));
-    ASSERT_EQ(Slot(kSlot).gDataCount, 3);
-    const auto before = windowState(window);
-
-    const QString path = folder.write(S("data.csv"), bytes);
     // The first value of row 100.
     qsizetype at = 0;
     for (int line = 0; line < 100; ++line)
         at = bytes.indexOf('\n', at) + 1;
     at = bytes.indexOf(",1,", at) + 1;
     ASSERT_EQ(bytes.mid(at - 9, 11), "12:00:02,1,");
-    const MessageBoxHook answer = messageBoxHook();
-    setMessageBoxHook([&](frmMessageBox& box) {
+
+    const auto rewrite = [at](const QString& path) {
         // Row 100 becomes 3 in place; the time of change is set back to the nanosecond.
         struct stat stamp {};
         ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &stamp), 0);
@@ -725,15 +721,37 @@ TEST_F(CsvDrops, FileChangedWhileItWasReadIsRefused)
         ASSERT_EQ(after.st_mtim.tv_sec, stamp.st_mtim.tv_sec);
         ASSERT_EQ(after.st_mtim.tv_nsec, stamp.st_mtim.tv_nsec);
         ASSERT_EQ(after.st_size, stamp.st_size);
-        answer(box);
-    });
-    messages.press(0); // Yes: leave the 129th out
-    dropFile(path);
-    setMessageBoxHook(answer);
+    };
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> change;
+        int cause;
+    } cases[] = {
+        {"written over, its size and time of change kept", rewrite, 868},
+        {"removed", [](const QString& path) { ASSERT_TRUE(QFile::remove(path)); }, unreadable::kMissing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        drop(smallFile().build(), S("before.csv"));
+        ASSERT_EQ(Slot(kSlot).gDataCount, 3);
+        const auto before = windowState(window);
+        const QString path = folder.write(S("data.csv"), bytes);
+        const MessageBoxHook answer = messageBoxHook();
+        bool asked = false; // the question comes first, the refusal after it
+        setMessageBoxHook([&](frmMessageBox& box) {
+            if (!std::exchange(asked, true))
+                c.change(path);
+            answer(box);
+        });
+        messages.press(0); // Yes: leave the 129th out
+        dropFile(path);
+        setMessageBoxHook(answer);
 
-    EXPECT_EQ(windowState(window), before);
-    ASSERT_FALSE(messages.shown().empty());
-    EXPECT_EQ(messages.shown().back().text.toStdString(), refusal(unreadable::kOneFile, GetLangText(868)).toStdString());
+        EXPECT_EQ(windowState(window), before);
+        ASSERT_FALSE(messages.shown().empty());
+        EXPECT_EQ(messages.shown().back().text.toStdString(),
+                  refusal(unreadable::kOneFile, GetLangText(c.cause)).toStdString());
+    }
 }
 
 // A file the memory the program can have cannot hold is refused with its size against that
