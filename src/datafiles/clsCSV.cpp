@@ -101,13 +101,13 @@ void clsCSV::FileOpenCSV()
     m_utf8 = QByteArrayView(m_data).sliced(m_pos).isValidUtf8();
 }
 
-clsCSV::Released clsCSV::ReleaseBytes(qsizetype from, qsizetype to)
+clsCSV::Released clsCSV::ReleaseBytes(qsizetype from, qsizetype to, bool readAgain)
 {
     const auto [first, end] = m_buffer.discarded(size_t(std::max<qsizetype>(from, 0)), size_t(std::max<qsizetype>(to, 0)));
     if (first >= end)
         return {};
     const Released released{qsizetype(first), qsizetype(end),
-                            Checksum(QByteArrayView(m_buffer.data() + first, qsizetype(end - first)))};
+                            readAgain ? Checksum(QByteArrayView(m_buffer.data() + first, qsizetype(end - first))) : 0};
     m_buffer.discard(first, end);
     return released;
 }

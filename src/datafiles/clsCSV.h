@@ -125,8 +125,9 @@ public:
     };
     // Bytes from..to-1 of the file are read no more: the memory of the whole pages among them
     // goes back to the system (they then read as zeros). Yields what went back (nothing, from ==
-    // to, where no whole page did). Safe on several threads at once for ranges apart.
-    Released ReleaseBytes(qsizetype from, qsizetype to);
+    // to, where no whole page did), with its checksum where they may be read again (readAgain;
+    // no sum, 0, for bytes that never are). Safe on several threads at once for ranges apart.
+    Released ReleaseBytes(qsizetype from, qsizetype to, bool readAgain = true);
     // Reads bytes given back into their places again (for a reader that needs them once more),
     // and checks that they are what they were. vb::Error 57 when the file cannot be read (fault()
     // Unreadable), or it changed since it was read (Changed: another size, or bytes that differ).

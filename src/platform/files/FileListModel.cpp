@@ -1,9 +1,9 @@
 #include "platform/files/FileListModel.h"
 
 #include "platform/files/Drives.h"
+#include "platform/files/FileNames.h"
 
 #include <QCollator>
-#include <QFile>
 #include <QFileIconProvider>
 #include <QLocale>
 #include <QMetaObject>
@@ -73,7 +73,7 @@ void FileListModel::listed(const QString& folder, quint64 asked, const EntryList
     m_all.clear();
     m_all.reserve(listing.entries.size());
     for (const FolderEntry& found : listing.entries)
-        m_all.push_back({QFile::decodeName(QByteArray::fromStdString(found.name)), found.folder, found.drive, found.size, found.modified});
+        m_all.push_back({fileNameText(QByteArray::fromStdString(found.name)), found.folder, found.drive, found.size, found.modified});
     m_reading = false;
     refill();
     emit folderLoaded(folder);
@@ -117,7 +117,7 @@ bool FileListModel::shown(const Entry& entry) const
     if (entry.folder || m_everyFile)
         return entry.folder || m_filesShown;
     return m_filesShown && std::any_of(m_expressions.begin(), m_expressions.end(),
-                                       [&entry](const QRegularExpression& e) { return e.match(entry.name).hasMatch(); });
+                                       [&entry](const QRegularExpression& e) { return e.match(shownName(entry.name)).hasMatch(); });
 }
 
 bool FileListModel::before(const Entry& a, const Entry& b) const
@@ -208,7 +208,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         switch (index.column()) {
-        case NameColumn: return entry.name;
+        case NameColumn: return shownName(entry.name);
         case SizeColumn:
             if (entry.folder || entry.size < 0)
                 return QString();

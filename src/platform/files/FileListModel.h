@@ -8,7 +8,9 @@
 //
 // Sorted by the column the view asks (names as a person reads them: case ignored, numbers by
 // value), folders always before files. Hidden entries are left out. A folder that cannot be
-// listed (missing, no right) shows nothing. Nothing here fails.
+// listed (missing, no right) shows nothing. Names are kept as the drive holds them
+// (platform/files/FileNames.h): filePath and rowOf take them so, and the list shows a byte that is
+// not UTF-8 as U+FFFD. Nothing here fails.
 
 #include <QAbstractTableModel>
 #include <QDateTime>

@@ -39,6 +39,25 @@ bool bytesIn(const std::string& path, uint64_t& bytes)
     return true;
 }
 
+// The bytes of a "key value" line of a control group's memory.stat; 0 where it has none.
+uint64_t statBytes(const std::string& path, const char* key)
+{
+    std::FILE* f = std::fopen(path.c_str(), "re");
+    if (!f)
+        return 0;
+    const std::string wanted = std::string(key) + ' ';
+    uint64_t bytes = 0;
+    char line[256];
+    for (int lines = 0; lines < 256 && std::fgets(line, sizeof line, f); ++lines) {
+        if (std::string(line).compare(0, wanted.size(), wanted) == 0) {
+            bytes = std::strtoull(line + wanted.size(), nullptr, 10);
+            break;
+        }
+    }
+    std::fclose(f);
+    return bytes;
+}
+
 void limitTo(MemoryRoom& room, uint64_t most, uint64_t used)
 {
     room.most = std::min(room.most, most);
@@ -126,8 +145,15 @@ void groupLimits(MemoryRoom& room)
         const char* current = v2 ? "/memory.current" : "/memory.usage_in_bytes";
         for (;;) {
             uint64_t most = 0, used = 0;
-            if (bytesIn(root + path + maximum, most))
-                limitTo(room, most, bytesIn(root + path + current, used) ? used : 0);
+            if (bytesIn(root + path + maximum, most)) {
+                // What a group uses counts the files it read lately, whose memory the system takes
+                // back before it refuses any: those not in use now are free for it.
+                if (bytesIn(root + path + current, used)) {
+                    const uint64_t cached = statBytes(root + path + "/memory.stat", v2 ? "inactive_file" : "total_inactive_file");
+                    used -= std::min(used, cached);
+                }
+                limitTo(room, most, used);
+            }
             const size_t slash = path.find_last_of('/');
             if (path.empty() || path == "/" || slash == std::string::npos)
                 break;
