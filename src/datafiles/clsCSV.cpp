@@ -134,21 +134,36 @@ void clsCSV::RestoreBytes(const std::vector<Released>& released)
     }
 }
 
-uint64_t clsCSV::Checksum(QByteArrayView bytes)
+namespace {
+
+// The words of a checksum's two running sums, mixed into one.
+uint64_t mixedSums(const uint64_t* words, int count)
 {
-    // Two running sums of the words, each in two lanes: one of the words, one of the first's
-    // values after each word (which weighs each word by its place).
-    using Lanes = uint64_t __attribute__((vector_size(16)));
-    Lanes sum{0, 0};
-    Lanes weighed{0, 0};
-    const char* p = bytes.data();
-    qsizetype n = bytes.size();
-    for (; n >= 64; p += 64, n -= 64) {
+    uint64_t mixed = 0;
+    for (int i = 0; i < count; ++i)
+        mixed = std::rotl((mixed ^ words[i]) * 0x9E3779B97F4A7C15u, 23);
+    return mixed;
+}
+
+// Two running sums of the words, each in lanes: one of the words, one of the first's values after
+// each word (which weighs each word by its place). Lanes of 16 bytes on any processor of the
+// program's; of 32 where the processor has them (half the instructions).
+using Lanes16 = uint64_t __attribute__((vector_size(16)));
+using Lanes32 = uint64_t __attribute__((vector_size(32)));
+
+template <typename Lanes>
+[[gnu::always_inline]] inline uint64_t laneSums(const char* p, qsizetype n)
+{
+    constexpr int Width = int(sizeof(Lanes));
+    constexpr int kLanes = Width / 8;
+    Lanes sum{};
+    Lanes weighed{};
+    for (; n >= 4 * Width; p += 4 * Width, n -= 4 * Width) {
         Lanes a, b, c, d;
-        std::memcpy(&a, p, 16);
-        std::memcpy(&b, p + 16, 16);
-        std::memcpy(&c, p + 32, 16);
-        std::memcpy(&d, p + 48, 16);
+        std::memcpy(&a, p, Width);
+        std::memcpy(&b, p + Width, Width);
+        std::memcpy(&c, p + 2 * Width, Width);
+        std::memcpy(&d, p + 3 * Width, Width);
         sum += a;
         weighed += sum;
         sum += b;
@@ -158,15 +173,36 @@ uint64_t clsCSV::Checksum(QByteArrayView bytes)
         sum += d;
         weighed += sum;
     }
-    for (; n > 0; p += 16, n -= 16) {
-        Lanes a{0, 0};
-        std::memcpy(&a, p, size_t(std::min<qsizetype>(n, 16)));
+    for (; n > 0; p += Width, n -= Width) {
+        Lanes a{};
+        std::memcpy(&a, p, size_t(std::min<qsizetype>(n, Width)));
         sum += a;
         weighed += sum;
     }
-    const uint64_t mixed = (sum[0] * 0x9E3779B97F4A7C15u) ^ std::rotl(uint64_t(sum[1]), 21) ^
-                           std::rotl(uint64_t(weighed[0]), 42) ^ (weighed[1] * 0xC2B2AE3D27D4EB4Fu);
-    return mixed ^ uint64_t(bytes.size());
+    uint64_t words[2 * kLanes];
+    for (int i = 0; i < kLanes; ++i) {
+        words[i] = sum[i];
+        words[kLanes + i] = weighed[i];
+    }
+    return mixedSums(words, 2 * kLanes);
+}
+
+uint64_t narrowSums(const char* p, qsizetype n)
+{
+    return laneSums<Lanes16>(p, n);
+}
+
+[[gnu::target("avx2")]] uint64_t wideSums(const char* p, qsizetype n)
+{
+    return laneSums<Lanes32>(p, n);
+}
+
+} // namespace
+
+uint64_t clsCSV::Checksum(QByteArrayView bytes)
+{
+    static const bool wide = __builtin_cpu_supports("avx2");
+    return (wide ? wideSums : narrowSums)(bytes.data(), bytes.size()) ^ uint64_t(bytes.size());
 }
 
 void clsCSV::FileCloseCSV()

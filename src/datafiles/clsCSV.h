@@ -132,8 +132,9 @@ public:
     // and checks that they are what they were. vb::Error 57 when the file cannot be read (fault()
     // Unreadable), or it changed since it was read (Changed: another size, or bytes that differ).
     void RestoreBytes(const std::vector<Released>& released);
-    // The checksum of bytes that ReleaseBytes keeps (a Fletcher sum of 64-bit words in two lanes:
-    // any change of a byte, and bytes moved, give another sum).
+    // The checksum of bytes that ReleaseBytes keeps (a Fletcher sum of 64-bit words in lanes of
+    // 16 or 32 bytes, by what the processor has: any change of a byte, and bytes moved, give
+    // another sum; the same bytes the same sum within one run of the program).
     static uint64_t Checksum(QByteArrayView bytes);
     qsizetype position() const { return m_pos; }
     // The data rows from a position on, as reading the lines one by one finds them: the lines up
