@@ -306,6 +306,20 @@ void recorderSeeds()
     past.rows[2][0] = QStringLiteral("-1.7667901430285483684E+383");
     past.rows[3][1] = QStringLiteral("9.99E+1000000");
     seed("load_csv", "past-the-largest-double", past.build());
+    // Numbers longer than a short reader keeps (130, 402 and 3,000 characters, one whose last digit
+    // decides its double, one with an exponent of ten digits) and a long text that is no number.
+    const auto longer = [](QString text, qsizetype length) {
+        for (qsizetype i = text.size(); i < length; ++i)
+            text += QLatin1Char(char('0' + (i * 7) % 10));
+        return text;
+    };
+    fixtures::CsvFile lengths = fixtures::numericCsv(3, 4);
+    lengths.rows[0] = QStringList{longer(QStringLiteral("0.2503985948434195"), 130),
+                                  longer(QStringLiteral("-0.0007654321"), 402),
+                                  QStringLiteral("9007199254740993.") + QString(280, u'0') + QStringLiteral("1")};
+    lengths.rows[1] = QStringList{longer(QStringLiteral("123.456"), 3000), QStringLiteral("1.2345678901E+0000000003"),
+                                  longer(QStringLiteral("0.25"), 200) + QStringLiteral("x")};
+    seed("load_csv", "long-numbers", lengths.build());
     // Channels of values far apart (1E20 and 1; -1E300 and -1E234; the ends of the double range
     // among ordinary values), whose statistics the load works out: no number of them is taken
     // into a whole-number type it passes.

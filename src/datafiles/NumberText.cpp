@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 namespace datafiles {
 
@@ -54,6 +55,25 @@ double nearestOfDecimal(uint64_t digits, int exponent)
     const int shift = 64 + (64 - std::countl_zero(divisor)) - (64 - std::countl_zero(digits));
     const U128 scaled = U128(digits) << shift;
     return nearestOfScaled(scaled / divisor, shift, scaled % divisor != 0);
+}
+
+// The magnitude of a plain number's text of more digits or a larger exponent than the
+// quick ways take, by the library's reader, which rounds on every digit however many there are:
+// the text itself where its separator is ".", else a copy with "." for it. Kept apart from the
+// quick ways, which read nearly every number.
+[[gnu::noinline, gnu::cold]] bool generalNumber(const char* from, const char* end, char decimal, double& v)
+{
+    if (from < end && (*from == '-' || *from == '+'))
+        ++from;
+    std::string copy;
+    if (decimal != '.' && std::find(from, end, decimal) != end) {
+        copy.assign(from, end);
+        std::replace(copy.begin(), copy.end(), decimal, '.');
+        from = copy.data();
+        end = from + copy.size();
+    }
+    const auto result = std::from_chars(from, end, v);
+    return result.ec == std::errc() && result.ptr == end;
 }
 
 } // namespace
@@ -145,17 +165,8 @@ bool PlainNumber(QByteArrayView text, char decimal, double& value, PlainDecimal*
         v = DecimalNumber(mantissa, scale);
         if (!std::isfinite(v) || (v == 0.0 && mantissa != 0))
             return false; // beyond the range of doubles
-    } else {
-        // The general reader, with "." for the separator.
-        char buffer[64];
-        if (text.size() >= qsizetype(sizeof buffer))
-            return false;
-        qsizetype n = 0;
-        for (const char* c = *p == '-' || *p == '+' ? p + 1 : p; c < end; ++c)
-            buffer[n++] = *c == decimal ? '.' : *c;
-        const auto result = std::from_chars(buffer, buffer + n, v);
-        if (result.ec != std::errc() || result.ptr != buffer + n)
-            return false;
+    } else if (!generalNumber(p, end, decimal, v)) {
+        return false;
     }
     value = negative ? -v : v;
     if (read)

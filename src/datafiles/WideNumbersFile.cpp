@@ -175,8 +175,8 @@ WideShortest wideShortest(double magnitude)
 uint8_t wideLikelyForm(const WideShortest& s, bool exponentCell)
 {
     if (exponentCell)
-        return uint8_t(std::clamp(s.count - 1, 0, 0x7F)) | clsStorage::kWideExponent;
-    return uint8_t(std::clamp(-s.last, 0, 0x7F));
+        return clsStorage::WideForm(s.count - 1, true);
+    return clsStorage::WideForm(-s.last, false);
 }
 
 uint8_t wideLikelyForm(const WideShortest& s, const char* cell)

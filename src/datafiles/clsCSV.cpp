@@ -6,6 +6,7 @@
 #include "platform/codepage/CodePage.h"
 #include "platform/files/DelimitedText.h"
 #include "platform/parallel/ParallelFor.h"
+#include "platform/memory/MemoryRoom.h"
 #include "platform/parallel/ParallelRead.h"
 
 #include <QFile>
@@ -14,6 +15,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <new>
+#include <sys/stat.h>
 
 namespace {
 
@@ -35,37 +38,171 @@ void clsCSV::SetFileName(const QString& path)
     m_path = path;
 }
 
+clsCSV::Stamp clsCSV::stampOf(int handle)
+{
+    Stamp stamp;
+    struct stat st {};
+    if (handle < 0 || ::fstat(handle, &st) != 0)
+        return stamp;
+    stamp.device = uint64_t(st.st_dev);
+    stamp.node = uint64_t(st.st_ino);
+    stamp.size = int64_t(st.st_size);
+    stamp.modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.changed = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return stamp;
+}
+
+void clsCSV::fail(Fault fault, int error)
+{
+    m_fault = fault;
+    vb::raise(error);
+}
+
 void clsCSV::FileOpenCSV()
 {
     FileCloseCSV();
+    m_fault = {};
     QFile file(m_path);
     if (m_path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        vb::raise(ErrFileNotFound);
-    const qint64 size = file.size();
-    if (size < 0 || size > MaximumFileSize)
-        vb::raise(ErrOutOfMemory);
-    m_buffer.resize(size_t(size));
+        fail({Fault::Unreadable}, ErrFileNotFound);
+    const Stamp before = stampOf(file.handle());
+    const qint64 size = before.size;
+    if (size < 0)
+        fail({Fault::Unreadable}, ErrDeviceIo);
+    // The file is held whole: one larger than the memory the program can have never opens, one
+    // larger than the memory free now opens once there is more.
+    if (size >= kRoomCheckedFrom) {
+        const platform::MemoryRoom room = platform::memoryRoom();
+        if (uint64_t(size) > room.most)
+            fail({Fault::TooLarge, uint64_t(size), room.most}, ErrOutOfMemory);
+        if (uint64_t(size) > room.free)
+            fail({Fault::NoMemory, uint64_t(size), room.free}, ErrOutOfMemory);
+    }
+    try {
+        m_buffer.resize(size_t(size));
+    } catch (const std::bad_alloc&) {
+        fail({Fault::NoMemory, uint64_t(size), platform::memoryRoom().free}, ErrOutOfMemory);
+    }
     if (size > 0 && !platform::readFileParallel(file, m_buffer.data(), size)) {
         FileCloseCSV();
-        vb::raise(ErrDeviceIo);
+        fail({Fault::Unreadable}, ErrDeviceIo);
     }
+    // A file written to while it was read holds parts of both: it is read again once the writer
+    // is done. (On a drive that keeps times to 2 s, a rewrite of the same size within them is
+    // not seen here; bytes read again later are compared, RestoreBytes.)
+    if (stampOf(file.handle()) != before) {
+        FileCloseCSV();
+        fail({Fault::Changed}, ErrDeviceIo);
+    }
+    m_stamp = before;
     m_data = QByteArray::fromRawData(m_buffer.data(), qsizetype(size));
-    m_modified = file.fileTime(QFileDevice::FileModificationTime);
     m_open = true;
     Rewind();
     m_utf8 = QByteArrayView(m_data).sliced(m_pos).isValidUtf8();
 }
 
-void clsCSV::RestoreBytes(qsizetype from, qsizetype to)
+clsCSV::Released clsCSV::ReleaseBytes(qsizetype from, qsizetype to, bool readAgain)
 {
-    to = std::min(to, qsizetype(m_buffer.size()));
-    if (from < 0 || from >= to)
+    const auto [first, end] = m_buffer.discarded(size_t(std::max<qsizetype>(from, 0)), size_t(std::max<qsizetype>(to, 0)));
+    if (first >= end)
+        return {};
+    const Released released{qsizetype(first), qsizetype(end),
+                            readAgain ? Checksum(QByteArrayView(m_buffer.data() + first, qsizetype(end - first))) : 0};
+    m_buffer.discard(first, end);
+    return released;
+}
+
+void clsCSV::RestoreBytes(const std::vector<Released>& released)
+{
+    if (released.empty())
         return;
     QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() != qint64(m_buffer.size()) ||
-        file.fileTime(QFileDevice::FileModificationTime) != m_modified || !file.seek(from) ||
-        file.read(m_buffer.data() + from, to - from) != to - from)
-        vb::raise(ErrDeviceIo);
+    if (!file.open(QIODevice::ReadOnly))
+        fail({Fault::Unreadable}, ErrDeviceIo);
+    if (stampOf(file.handle()).size != m_stamp.size)
+        fail({Fault::Changed}, ErrDeviceIo);
+    // The same size and time of change tell too little (a drive that keeps times to 2 s, a file
+    // put back in its place): the bytes themselves must be what they were. Only the bytes given
+    // back are read: those kept are the file's as it was read.
+    for (const Released& r : released) {
+        if (r.from < 0 || r.from >= r.to || size_t(r.to) > m_buffer.size())
+            continue;
+        if (!file.seek(r.from) || file.read(m_buffer.data() + r.from, r.to - r.from) != r.to - r.from)
+            fail({Fault::Unreadable}, ErrDeviceIo);
+        if (Checksum(QByteArrayView(m_buffer.data() + r.from, r.to - r.from)) != r.sum)
+            fail({Fault::Changed}, ErrDeviceIo);
+    }
+}
+
+namespace {
+
+// The words of a checksum's two running sums, mixed into one.
+uint64_t mixedSums(const uint64_t* words, int count)
+{
+    uint64_t mixed = 0;
+    for (int i = 0; i < count; ++i)
+        mixed = std::rotl((mixed ^ words[i]) * 0x9E3779B97F4A7C15u, 23);
+    return mixed;
+}
+
+// Two running sums of the words, each in lanes: one of the words, one of the first's values after
+// each word (which weighs each word by its place). Lanes of 16 bytes on any processor of the
+// program's; of 32 where the processor has them (half the instructions).
+using Lanes16 = uint64_t __attribute__((vector_size(16)));
+using Lanes32 = uint64_t __attribute__((vector_size(32)));
+
+template <typename Lanes>
+[[gnu::always_inline]] inline uint64_t laneSums(const char* p, qsizetype n)
+{
+    constexpr int Width = int(sizeof(Lanes));
+    constexpr int kLanes = Width / 8;
+    Lanes sum{};
+    Lanes weighed{};
+    for (; n >= 4 * Width; p += 4 * Width, n -= 4 * Width) {
+        Lanes a, b, c, d;
+        std::memcpy(&a, p, Width);
+        std::memcpy(&b, p + Width, Width);
+        std::memcpy(&c, p + 2 * Width, Width);
+        std::memcpy(&d, p + 3 * Width, Width);
+        sum += a;
+        weighed += sum;
+        sum += b;
+        weighed += sum;
+        sum += c;
+        weighed += sum;
+        sum += d;
+        weighed += sum;
+    }
+    for (; n > 0; p += Width, n -= Width) {
+        Lanes a{};
+        std::memcpy(&a, p, size_t(std::min<qsizetype>(n, Width)));
+        sum += a;
+        weighed += sum;
+    }
+    uint64_t words[2 * kLanes];
+    for (int i = 0; i < kLanes; ++i) {
+        words[i] = sum[i];
+        words[kLanes + i] = weighed[i];
+    }
+    return mixedSums(words, 2 * kLanes);
+}
+
+uint64_t narrowSums(const char* p, qsizetype n)
+{
+    return laneSums<Lanes16>(p, n);
+}
+
+[[gnu::target("avx2")]] uint64_t wideSums(const char* p, qsizetype n)
+{
+    return laneSums<Lanes32>(p, n);
+}
+
+} // namespace
+
+uint64_t clsCSV::Checksum(QByteArrayView bytes)
+{
+    static const bool wide = __builtin_cpu_supports("avx2");
+    return (wide ? wideSums : narrowSums)(bytes.data(), bytes.size()) ^ uint64_t(bytes.size());
 }
 
 void clsCSV::FileCloseCSV()

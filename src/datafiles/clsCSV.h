@@ -27,7 +27,6 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QDateTime>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -35,8 +34,16 @@
 
 class clsCSV {
 public:
-    // The largest file the reader takes into memory (error 7 beyond).
-    static constexpr qint64 MaximumFileSize = qint64(1) << 30;
+    // Files from this size on are measured against the memory the program can have before they
+    // are read (platform::memoryRoom); a smaller one is refused only when its memory is refused.
+    static constexpr qint64 kRoomCheckedFrom = qint64(64) << 20;
+
+    // Why the last FileOpenCSV or RestoreBytes failed, where the cause is more than its error.
+    struct Fault {
+        enum Cause { None, TooLarge, NoMemory, Changed, Unreadable } cause = None;
+        uint64_t bytes = 0; // TooLarge, NoMemory: the file's size
+        uint64_t room = 0;  // TooLarge: the most memory the program can have; NoMemory: what is free
+    };
 
     struct Channel {
         QString tag;
@@ -54,8 +61,12 @@ public:
     QString fileName() const { return m_path; }
 
     // Reads the whole file into memory and stands on its first line. Error 53 when the file
-    // is missing or unreadable, error 7 when it is larger than MaximumFileSize.
+    // is missing or cannot be opened (fault() Unreadable); error 7 when it is larger than the
+    // memory the program can have (fault() TooLarge) or than the memory free now (NoMemory);
+    // error 57 when a read fails (Unreadable), or the file changed while it was read (Changed:
+    // its size, time of change or place differ after the read from before it).
     void FileOpenCSV();
+    const Fault& fault() const { return m_fault; }
     // Releases the file's buffer; views handed out before become invalid.
     void FileCloseCSV();
     // Back to the first line without reading the file again (the buffer is kept).
@@ -105,13 +116,26 @@ public:
     // The file's bytes (valid until FileCloseCSV or the next open) and the reading position in
     // them.
     QByteArrayView bytes() const { return m_data; }
+    // Bytes given back to the system (ReleaseBytes): their place in the file and a checksum of
+    // what they held.
+    struct Released {
+        qsizetype from = 0;
+        qsizetype to = 0;
+        uint64_t sum = 0;
+    };
     // Bytes from..to-1 of the file are read no more: the memory of the whole pages among them
-    // goes back to the system (they then read as zeros).
-    void ReleaseBytes(qsizetype from, qsizetype to) { m_buffer.discard(size_t(from), size_t(to)); }
-    // Reads bytes from..to-1 of the file into their places again (after ReleaseBytes, for a
-    // reader that needs them once more). vb::Error 57 when the file cannot be read or is no
-    // longer the one opened (another size or time of its last change).
-    void RestoreBytes(qsizetype from, qsizetype to);
+    // goes back to the system (they then read as zeros). Yields what went back (nothing, from ==
+    // to, where no whole page did), with its checksum where they may be read again (readAgain;
+    // no sum, 0, for bytes that never are). Safe on several threads at once for ranges apart.
+    Released ReleaseBytes(qsizetype from, qsizetype to, bool readAgain = true);
+    // Reads bytes given back into their places again (for a reader that needs them once more),
+    // and checks that they are what they were. vb::Error 57 when the file cannot be read (fault()
+    // Unreadable), or it changed since it was read (Changed: another size, or bytes that differ).
+    void RestoreBytes(const std::vector<Released>& released);
+    // The checksum of bytes that ReleaseBytes keeps (a Fletcher sum of 64-bit words in lanes of
+    // 16 or 32 bytes, by what the processor has: any change of a byte, and bytes moved, give
+    // another sum; the same bytes the same sum within one run of the program).
+    static uint64_t Checksum(QByteArrayView bytes);
     qsizetype position() const { return m_pos; }
     // The data rows from a position on, as reading the lines one by one finds them: the lines up
     // to the first empty line (which is read too: sectionEnd) or the end of the bytes, at most
@@ -165,8 +189,19 @@ private:
     // the comments from `from` on with a day above 12; nothing when none tells.
     std::optional<bool> slashedDayFirst(qsizetype from) const;
 
+    // What tells a file from one written over it: its device, node, size and times of change.
+    struct Stamp {
+        uint64_t device = 0, node = 0;
+        int64_t size = -1;
+        int64_t modified = 0, changed = 0; // ns
+        bool operator==(const Stamp&) const = default;
+    };
+    static Stamp stampOf(int handle);
+    [[noreturn]] void fail(Fault fault, int error);
+
     QString m_path;
-    QDateTime m_modified; // the time of the opened file's last change
+    Stamp m_stamp; // the opened file's
+    Fault m_fault;
     platform::ZeroedBuffer m_buffer{platform::ZeroedBuffer::HugePages}; // the file's bytes
     QByteArray m_data;                                                 // a view of m_buffer
     qsizetype m_pos = 0;

@@ -215,8 +215,15 @@ QString cellText(const QString& text, qsizetype width)
     const QString trimmed = vb::Trim(text);
     if (trimmed.size() <= width)
         return trimmed;
-    if (!vb::IsNumeric(trimmed))
-        return pastTheRangeText(trimmed, width).value_or(text);
+    if (!vb::IsNumeric(trimmed)) {
+        if (std::optional<QString> past = pastTheRangeText(trimmed, width))
+            return *past;
+        // A text that is no number never reads as one by its first characters ("0.2503985x" as
+        // 0.250398): its cut ends in "~" where it would.
+        if (vb::IsNumeric(text.left(width)))
+            return text.left(width - 1) + u'~';
+        return text;
+    }
     const QString fitted = fittedNumber(vb::CDbl(trimmed), width);
     return fitted.isEmpty() ? text : fitted;
 }
@@ -613,7 +620,7 @@ bool clsStorage::PlainValueCell(QByteArrayView text, char mark, double value, co
                                 ValueCell& made)
 {
     const char separator = userDecimalByte();
-    if (separator == 0 || !decimal.whole)
+    if (separator == 0)
         return false;
     ValueCell plain;
     plain.cell.fill(' ');
@@ -625,18 +632,18 @@ bool clsStorage::PlainValueCell(QByteArrayView text, char mark, double value, co
         made = plain;
         return true;
     }
-    const datafiles::SignificantDigits digits = datafiles::SignificantDigitsOfRead(decimal.digits, decimal.exponent, value);
-    // What the cell reads as; the number is kept beside it where that is another number and the
-    // text is of a form WideNumberOf keeps (decimals or mantissa digits up to 127, an exponent of
-    // up to 5 digits).
+    // The 15 digits of the value: from the text's own where it wrote few enough to hold them.
+    const datafiles::SignificantDigits digits = decimal.whole
+                                                    ? datafiles::SignificantDigitsOfRead(decimal.digits, decimal.exponent, value)
+                                                    : datafiles::SignificantDigitsOf(value);
+    // What the cell reads as; the number is kept beside it where that is another number.
     if (datafiles::FittedNumber(value, digits, int(kCellBytes), separator, plain.cell.data(), &plain.number) == 0)
         return false;
     const bool exponent = decimal.exponentDigits > 0;
-    const int form = exponent ? std::max(decimal.significant, 1) - 1 : decimal.decimals;
-    if (plain.number != value && form <= 0x7F && decimal.exponentDigits <= 5) {
+    if (plain.number != value) {
         plain.wide = true;
         plain.number = value;
-        plain.form = uint8_t(form) | (exponent ? kWideExponent : uint8_t(0));
+        plain.form = WideForm(exponent ? std::max(decimal.significant, 1) - 1 : decimal.decimals, exponent);
     }
     made = plain;
     return true;
@@ -681,7 +688,7 @@ bool clsStorage::WideNumberOf(const QString& text, const Cell& cell, double& val
     // The exponent form is kept by its mantissa's digits after the first ("10.06E-13" as
     // "1.006E-12"), the fixed form by its decimals.
     const int kept = exponent ? std::max(significant, 1) - 1 : decimals;
-    if (digits == 0 || kept > 0x7F)
+    if (digits == 0)
         return false;
     if (exponent) {
         plain += 'e';
@@ -691,7 +698,7 @@ bool clsStorage::WideNumberOf(const QString& text, const Cell& cell, double& val
         const qsizetype first = i;
         for (; i < number.size() && number[i] >= u'0' && number[i] <= u'9'; ++i)
             plain += char(number[i].unicode());
-        if (i == first || i - first > 5)
+        if (i == first)
             return false;
     }
     if (i != number.size())
@@ -705,7 +712,7 @@ bool clsStorage::WideNumberOf(const QString& text, const Cell& cell, double& val
     if (CellNumber(cell.data(), held) && held == read)
         return false;
     value = read;
-    form = uint8_t(kept) | (exponent ? kWideExponent : uint8_t(0));
+    form = WideForm(kept, exponent);
     return true;
 }
 

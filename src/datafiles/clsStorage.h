@@ -29,6 +29,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstring>
@@ -61,7 +62,9 @@ public:
     // Never grows the table. A text longer than 8 characters is cut to 8, except a number: that
     // is written in the form of at most 8 characters nearest its value (rounded, or its exponent
     // form: "500000000" is stored as "5E+08", never as "50000000"), and a value cell keeps its
-    // number as a wide number where that form reads as another number (WideNumberOf).
+    // number as a wide number where that form reads as another number (WideNumberOf). A longer
+    // text that is no number, whose first 8 characters would read as one, keeps 7 and "~"
+    // ("0.2503985948x" is stored as "0.25039~", never as the number 0.250398).
     bool SetText(int32_t col, int32_t row, const QString& text);
 
     // The 8 bytes SetText stores for a text; a loader that writes the same text many times makes
@@ -82,9 +85,16 @@ public:
 
     // Wide numbers. `form` tells how the number's text is written: bits 0..6 its decimals in the
     // fixed form (bit 7 clear), or its mantissa's digits after the first in the exponent form
-    // (bit 7 set).
+    // (bit 7 set); 127 stands for 127 or more (a text shows 17 significant digits at most, all
+    // of them within 127 decimals from 1E-110 on).
     using WideNumber = datafiles::WideNumber;
     static constexpr uint8_t kWideExponent = 0x80;
+    static constexpr uint8_t kWideFormMost = 0x7F;
+    // The form of a text of that many decimals (or mantissa digits after the first).
+    static constexpr uint8_t WideForm(int digits, bool exponent)
+    {
+        return uint8_t(std::clamp(digits, 0, int(kWideFormMost))) | (exponent ? kWideExponent : uint8_t(0));
+    }
     // Whether a text written into a value cell as `cell` (MakeCell of it) keeps its number beside
     // the cell: a number of the plain form (sign, digits, the user's decimal separator, digits,
     // an exponent), blanks around it allowed, of more than 8 characters, whose cell reads as
@@ -103,9 +113,9 @@ public:
     // MakeValueCell of the text of a plain number's bytes (`text`, which datafiles::PlainNumber
     // read as `value` and `decimal` with `mark` as its decimal separator) with the user's decimal
     // separator for `mark`, made from what was read: the same cell, number, form and wideness, at
-    // a small part of the cost, on any thread. False, `made` unchanged, for a decimal separator of
-    // the user's that is not one ASCII byte, a text of more digits than `decimal` holds, or a
-    // number datafiles::FittedNumber does not handle: the caller takes MakeValueCell.
+    // a small part of the cost, on any thread, for a text of any length. False, `made` unchanged,
+    // for a decimal separator of the user's that is not one ASCII byte, or a number
+    // datafiles::FittedNumber does not handle: the caller takes MakeValueCell.
     static bool PlainValueCell(QByteArrayView text, char mark, double value, const datafiles::PlainDecimal& decimal,
                                ValueCell& made);
     // The text of a number in a form, under the user's decimal separator: the fixed form at its

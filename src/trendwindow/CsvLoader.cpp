@@ -18,6 +18,7 @@
 #include "foundation/clsLibrary.h"
 #include "platform/files/DelimitedText.h"
 #include "platform/locale/LocaleInfo.h"
+#include "platform/memory/MemoryRoom.h"
 #include "platform/memory/PageMapping.h"
 #include "platform/parallel/ParallelFor.h"
 #include "trendwindow/BinaryLoader.h"
@@ -39,6 +40,7 @@
 #include <map>
 #include <new>
 #include <thread>
+#include <utility>
 
 using namespace datafiles;
 
@@ -51,6 +53,12 @@ constexpr int kTextChannelQuestion = 492;
 constexpr int kTextChannelsLeftOut = 490;
 constexpr int kTextQuestionTitle = 268;
 constexpr int kTextDatesUntold = 641;
+
+// The causes a refusal names after the file: its size against the memory the program can have,
+// the memory its load needs, a change while it was read.
+constexpr int kTextFileTooLarge = 866;
+constexpr int kTextMemoryNeeded = 867;
+constexpr int kTextFileChanged = 868;
 
 constexpr int kTextCommentsLeftOut = 715;
 constexpr int kTextLine = 716;
@@ -67,11 +75,56 @@ constexpr size_t kUnreadNamed = 10;
 // at most kCommentTextMost characters, each of at most three bytes, quoted with its quotes doubled.
 constexpr qsizetype kCommentLineMostBytes = 3 * datafiles::kCommentTextMost + 2 + 256;
 
+// The least memory a channel-point of a load takes: its cell in the table and its number.
+constexpr uint64_t kLeastPointBytes = 12;
+
 // Why a load stopped before it changed the window.
 struct CsvStop {
-    enum Kind { Refused, Declined, Cancelled } kind;
-    int text = 0; // language text of a refusal
+    enum Kind { Refused, Declined, Cancelled };
+    CsvStop(Kind k, int t = 0, QString d = {}) : kind(k), text(t), detail(std::move(d)) {}
+    Kind kind;
+    int text = 0;   // language text of a refusal
+    QString detail; // what is wrong with the file, told after its name ("" where the text says it)
 };
+
+// Megabytes of a size, rounded up or down, in the user's form ("1,234").
+QString megabytesText(uint64_t bytes, bool up)
+{
+    constexpr uint64_t mb = 1000000;
+    return vb::Format(double(up ? (bytes + mb - 1) / mb : bytes / mb), QStringLiteral("#,##0"));
+}
+
+// The refusal of a load that needs more memory than is free.
+CsvStop memoryRefusal(uint64_t needs, uint64_t free)
+{
+    return {CsvStop::Refused, kTextDataNotOpened,
+            GetLangText(kTextMemoryNeeded).arg(megabytesText(needs, true), megabytesText(free, false))};
+}
+
+// The refusal of a file the reader could not take, by the cause it found (a file that could not be
+// read by the reason it cannot be read now, "the system could not read it" where none shows);
+// 491 where it found none beyond the format.
+CsvStop readerRefusal(const clsCSV& csv)
+{
+    const clsCSV::Fault& fault = csv.fault();
+    switch (fault.cause) {
+    case clsCSV::Fault::TooLarge:
+        return {CsvStop::Refused, kTextDataNotOpened,
+                GetLangText(kTextFileTooLarge).arg(megabytesText(fault.bytes, true), megabytesText(fault.room, false))};
+    case clsCSV::Fault::NoMemory:
+        return memoryRefusal(fault.bytes, fault.room);
+    case clsCSV::Fault::Changed:
+        return {CsvStop::Refused, unreadable::kOneFile, GetLangText(kTextFileChanged)};
+    case clsCSV::Fault::Unreadable: {
+        const int32_t why = UnreadableReason(csv.fileName());
+        return {CsvStop::Refused, unreadable::kOneFile,
+                GetLangText(IsUnreadableReason(why) ? why : unreadable::kSystem)};
+    }
+    case clsCSV::Fault::None:
+        break;
+    }
+    return {CsvStop::Refused, kTextNotCsvData};
+}
 
 // The decimals a number text shows: the characters between its first decimal mark and the next
 // one (or its end).
@@ -347,10 +400,10 @@ private:
 };
 
 // Fills the data table and the channel scales from the data rows, whose chunks start at
-// `chunks` (the rows ending before `dataEnd`). Worker threads take the chunks they can in the
-// quick form while this thread serves the progress bar and the Cancel button every 50 ms; the
-// chunks they left are then done here in the full form, and the scale runs are taken in row
-// order. Throws CsvStop.
+// `chunks` (the rows ending before `dataEnd`). Worker threads take the chunks they can in the quick form while this thread serves
+// the progress bar and the Cancel button every 50 ms; the chunks they left are then done here in
+// the full form, and the scale runs are taken in row order. Throws CsvStop; vb::Error where the
+// file's bytes given back cannot be read again as they were (clsCSV::RestoreBytes).
 void fillTable(clsCSV& csv, const std::vector<qsizetype>& chunks, qsizetype dataEnd, int16_t slot,
                const std::vector<AlarmSource>& alarms, int32_t fieldsNeeded, CsvWindowData& data)
 {
@@ -382,8 +435,8 @@ void fillTable(clsCSV& csv, const std::vector<qsizetype>& chunks, qsizetype data
         throw CsvStop{CsvStop::Cancelled};
 
     std::atomic<int64_t> rowsDone{0};
-    // Whether a chunk gave bytes of the file back.
-    std::vector<char> released(chunks.size(), 0);
+    // The bytes of the file each chunk gave back.
+    std::vector<std::vector<clsCSV::Released>> released(chunks.size());
     const auto chunkEnd = [&](int32_t c) { return c + 1 < chunkCount ? chunks[size_t(c) + 1] : dataEnd; };
     static const qsizetype page = qsizetype(platform::pages::rounded(1));
     const int threads = platform::hardwareThreads();
@@ -392,7 +445,8 @@ void fillTable(clsCSV& csv, const std::vector<qsizetype>& chunks, qsizetype data
         // filled (see kReleaseBlock), so that the file and the table are never held whole at
         // once, nor a chunk of each on every thread. The scale runs keep their texts first.
         qsizetype from = chunks[size_t(c)];
-        const auto release = [&](qsizetype to) {
+        // Bytes of a chunk filled in the quick form are never read again: they go back unsummed.
+        const auto release = [&](qsizetype to, bool readAgain = true) {
             if (to < chunkEnd(c)) {
                 if (c >= threads)
                     to = to / kReleaseBlock * kReleaseBlock;
@@ -403,16 +457,16 @@ void fillTable(clsCSV& csv, const std::vector<qsizetype>& chunks, qsizetype data
                 return;
             for (CsvScaleRun& run : runs[size_t(c)])
                 run.keepTexts();
-            csv.ReleaseBytes(from, to);
+            if (const clsCSV::Released r = csv.ReleaseBytes(from, to, readAgain); readAgain && r.from < r.to)
+                released[size_t(c)].push_back(r);
             // Only whole pages went back: the one `to` falls in goes with the next bytes.
             from = std::max(from, to / page * page);
-            released[size_t(c)] = 1;
         };
         try {
             done[size_t(c)] =
                 filler.fill(chunks[size_t(c)], c * kRowsPerChunk + 1, lastRow(c), runs[size_t(c)], nullptr, release);
             if (done[size_t(c)])
-                release(chunkEnd(c));
+                release(chunkEnd(c), false);
         } catch (...) {
             done[size_t(c)] = 0; // done again in the full form, which reports what failed
         }
@@ -440,8 +494,7 @@ void fillTable(clsCSV& csv, const std::vector<qsizetype>& chunks, qsizetype data
     for (int32_t c = 0; c < chunkCount; ++c) {
         if (!done[size_t(c)]) {
             // The chunk's bytes given back are read from the file again (unless it changed).
-            if (released[size_t(c)])
-                csv.RestoreBytes(chunks[size_t(c)], chunkEnd(c));
+            csv.RestoreBytes(released[size_t(c)]);
             filler.fill(chunks[size_t(c)], c * kRowsPerChunk + 1, lastRow(c), runs[size_t(c)], &alarmCells);
             if (serve(int64_t(lastRow(c)), false))
                 throw CsvStop{CsvStop::Cancelled};
@@ -492,6 +545,15 @@ void readCsv(clsCSV& csv, const QString& path, int16_t slot, CsvWindowData& data
     if (rows >= limit)
         throw CsvStop{CsvStop::Refused, kTextTooManyPoints};
     const auto d = int32_t(rows);
+    // The table takes at least a cell and a number a channel-point beside the file held now: a
+    // load that the memory free cannot hold is refused before it is made.
+    const uint64_t fileBytes = uint64_t(csv.bytes().size());
+    const uint64_t tableBytes = uint64_t(d) * uint64_t(n) * kLeastPointBytes;
+    if (tableBytes >= uint64_t(clsCSV::kRoomCheckedFrom)) {
+        const uint64_t free = platform::memoryRoom().free;
+        if (tableBytes > free)
+            throw memoryRefusal(fileBytes + tableBytes, fileBytes + free);
+    }
 
     for (int32_t k = 1; k <= n; ++k) {
         data.tags.push_back(csv.GetTagName(k));
@@ -584,20 +646,24 @@ LoadResult frmScrollTime::CsvFileRead(const QString& path, CsvWindowData& data)
         LoadRefused(RefusalMessage(why, path));
         return LoadResult::Refused;
     }
-    try {
-        clsCSV csv;
-        readCsv(csv, path, mWindowNo, data);
-    } catch (const CsvStop& stop) {
+    clsCSV csv;
+    const auto refuse = [this](const CsvStop& stop) {
         if (stop.kind != CsvStop::Refused)
             return LoadResult::Cancelled;
-        LoadRefused(GetLangText(stop.text));
+        LoadRefused(GetLangText(stop.text), 3, stop.detail);
         return LoadResult::Refused;
+    };
+    try {
+        readCsv(csv, path, mWindowNo, data);
+    } catch (const CsvStop& stop) {
+        return refuse(stop);
     } catch (const vb::Error&) {
-        LoadRefused(GetLangText(kTextNotCsvData));
-        return LoadResult::Refused;
+        return refuse(readerRefusal(csv));
     } catch (const std::bad_alloc&) {
-        LoadRefused(GetLangText(kTextNotCsvData));
-        return LoadResult::Refused;
+        // What the load needs at least: the file and the table it was making.
+        const uint64_t fileBytes = uint64_t(std::max<qsizetype>(csv.bytes().size(), 0));
+        const uint64_t tableBytes = uint64_t(data.table.MaxRows()) * uint64_t(std::max(data.channels, 0)) * kLeastPointBytes;
+        return refuse(memoryRefusal(fileBytes + tableBytes, fileBytes + platform::memoryRoom().free));
     }
     return LoadResult::Loaded;
 }

@@ -8,23 +8,36 @@
 #include "datafiles/BackupRecords.h"
 #include "datafiles/WindowTables.h"
 #include "datafiles/clsStorage.h"
+#include "fixtures/ChildProcess.h"
 #include "fixtures/CsvFiles.h"
+#include "fixtures/DropFiles.h"
 #include "fixtures/FoundationFixtures.h"
 #include "fixtures/RecorderFiles.h"
 #include "LoaderTestSupport.h"
 #include "trendwindow/graph/DisplayStyle.h"
 #include "platform/chart/Chart.h"
 #include "foundation/Language.h"
+#include "foundation/Message.h"
 #include "foundation/MousePointer.h"
 #include "foundation/Progress.h"
 #include "platform/locale/LocaleInfo.h"
 #include "workspace/UnreadableFiles.h"
+#include "datafiles/ScaleText.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <charconv>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -555,3 +568,275 @@ TEST_F(CsvLoader, HandedOverCsvIsLoadedWhenTheWindowShows)
 }
 
 } // namespace
+
+namespace {
+
+// A number text of `length` characters: `head`, then digits that go on as no short reader keeps
+// them, then `tail`.
+QString longNumber(const char* head, qsizetype length, const char* tail = "")
+{
+    static const QString digits = S("09128374655647382910");
+    QString text = S(head);
+    while (text.size() < length - qsizetype(std::strlen(tail)))
+        text += digits[text.size() % digits.size()];
+    return text + S(tail);
+}
+
+// The double nearest to a number text (its decimal mark "." or ","), read by the library.
+double nearestDouble(QString text)
+{
+    const std::string plain = text.replace(u',', u'.').toStdString();
+    const char* begin = plain.data() + (plain[0] == '+' ? 1 : 0);
+    double value = 0;
+    const auto read = std::from_chars(begin, plain.data() + plain.size(), value);
+    EXPECT_EQ(read.ec, std::errc());
+    EXPECT_EQ(read.ptr, plain.data() + plain.size());
+    return value;
+}
+
+// Bytes of the process's address space in use.
+uint64_t addressSpaceBytes()
+{
+    QFile statm(S("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return statm.readAll().split(' ').value(0).toULongLong() * uint64_t(sysconf(_SC_PAGESIZE));
+}
+
+// Loads through a drop on the window, as a user opens a CSV file, in sessions of the shipped
+// language table (the messages as the user reads them).
+class CsvDrops : public CsvLoader {
+protected:
+    void SetUp() override
+    {
+        QFile shipped(S(PLOTWISE_SOURCE_DIR "/resources/langQV.txt"));
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+        program.writeFile(S("langQV.txt"), shipped.readAll());
+        TrMdiForm::unload();
+        window.show();
+    }
+    void drop(const QByteArray& bytes, const QString& name = S("data.csv"))
+    {
+        ASSERT_TRUE(fixtures::DropFiles(window, {folder.write(name, bytes)}));
+    }
+    void dropFile(const QString& path) { ASSERT_TRUE(fixtures::DropFiles(window, {path})); }
+    // The message of a refusal of the file `name` that names its cause after it.
+    QString refusal(int heading, const QString& cause, const QString& name = S("data.csv")) const
+    {
+        return GetLangText(heading) + u'\n' + folder.path(name) + S(": ") + cause;
+    }
+    static QString megabytes(uint64_t bytes, bool up)
+    {
+        return vb::Format(double(up ? (bytes + 999999) / 1000000 : bytes / 1000000), S("#,##0"));
+    }
+};
+
+} // namespace
+
+// Numbers of any length read as the double nearest to their text, the digits past the 129th
+// character among them (once read as the cell's 8 characters: 0.250399 for 0.2503985948...), in a
+// file of "," and in one of ";" with decimal commas, in an English and a German session: the
+// chart, the table's number, the scale ends and the statistics hold it, and no message is shown.
+// A long text that is no number stays a text.
+TEST_F(CsvDrops, NumbersOfAnyLengthAreReadAsTheirText)
+{
+    // 2^53 + 1 lies halfway between two doubles: digits 280 places after the point tip it up.
+    const QString halfway = S("9007199254740993.") + QString(280, u'0') + S("1");
+    const struct {
+        const char* name;
+        QString text;
+        char separator;
+        bool number;
+    } cases[] = {
+        {"129 characters", longNumber("0.2503985948434195", 129), ',', true},
+        {"130 characters", longNumber("0.2503985948434195", 130), ',', true},
+        {"negative, 131 characters", longNumber("-0.0007654321", 131), ',', true},
+        {"exponent form, 133 characters", S("9.87654321") + QString(120, u'0') + S("E+5"), ',', true},
+        {"402 characters", longNumber("0.5642141568", 402), ',', true},
+        {"6,000 characters", longNumber("123.456", 6000), ',', true},
+        {"halfway, told by its last digit", halfway, ',', true},
+        {"exponent of ten digits", S("1.2345678901E+0000000003"), ',', true},
+        {"decimal comma, 130 characters", longNumber("0,2503985948434195", 130), ';', true},
+        {"no number", longNumber("0.2503985948434195", 200, "x"), ',', false},
+    };
+    for (const char* session : {"en_US", "de_DE"}) {
+        const fixtures::ScopedSession user(session);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << session << ": " << c.name);
+            // The number, then 2 (so that its scale ends are the two texts).
+            const QString sep(QLatin1Char(c.separator));
+            const QString head = c.separator == ';' ? S(";Time;A") : S("Date,Time,A [V]");
+            const QStringList lines = {head, S("2024/01/05") + sep + S("12:00:00") + sep + c.text,
+                                       S("2024/01/05") + sep + S("12:00:01") + sep + S("2")};
+            const size_t shown = messages.shown().size();
+            drop((lines.join(S("\r\n")) + S("\r\n")).toLatin1());
+            ASSERT_EQ(Slot(kSlot).gDataCount, 2);
+            EXPECT_EQ(messages.shown().size(), shown);
+
+            const chart::Series series = window.widgets().Chart2D1[0]->chartGroup().series(1);
+            double held = 0;
+            const bool hasNumber = window.spreadReadData().GetNumber(2, 1, held);
+            if (!c.number) {
+                EXPECT_TRUE(chart::isHole(series.y(1))) << series.y(1);
+                EXPECT_FALSE(hasNumber) << held;
+                EXPECT_EQ(cell(window.spreadReadData(), 2, 1), S("0.25039~"));
+                EXPECT_EQ(Slot(kSlot).gChannelTable[1].ScaleLow, S("0"));
+                EXPECT_EQ(Slot(kSlot).gChannelTable[1].ScaleHigh, S("100"));
+                continue;
+            }
+            const double expected = nearestDouble(c.text);
+            EXPECT_EQ(series.y(1), expected);
+            EXPECT_TRUE(hasNumber);
+            EXPECT_EQ(held, expected);
+            EXPECT_EQ(ScaleTextNumber(Slot(kSlot).gChannelTable[1].ScaleLow), std::min(expected, 2.0));
+            EXPECT_EQ(ScaleTextNumber(Slot(kSlot).gChannelTable[1].ScaleHigh), std::max(expected, 2.0));
+            const double values[] = {expected, 2.0};
+            EXPECT_EQ(series.statistics().mean, chart::statisticsOf(values).mean);
+        }
+    }
+}
+
+// Bytes of the file read again during the load (a chunk of rows given back, then read in full)
+// that are no longer what was read refuse the file with that cause, also where the file kept its
+// size and its time of change (a rewrite within a FAT drive's 2 s step); a file gone by then is
+// refused as gone. The window keeps what it showed.
+TEST_F(CsvDrops, FileChangedOrGoneWhileItWasReadIsRefused)
+{
+    // 129 channels: the load asks whether to leave one out, and the file changes while the
+    // question is open. Row 15,999 holds a text, which sends its chunk of 16,384 rows to be read
+    // again in full once its first 15,360 rows went back.
+    const auto row = [](int r, const QByteArray& first) {
+        return "2024/01/05,12:00:" + QByteArray::number(r).rightJustified(2, '0') + ',' + first +
+               QByteArray(",1").repeated(128) + "\r\n";
+    };
+    QByteArray bytes = "Date,Time";
+    for (int k = 1; k <= 129; ++k)
+        bytes += ",C" + QByteArray::number(k);
+    bytes += "\r\n" + row(0, "1") + row(1, "1") + row(2, "1").repeated(15996) + row(2, "x") + row(2, "1").repeated(4000);
+    // The first value of row 100.
+    qsizetype at = 0;
+    for (int line = 0; line < 100; ++line)
+        at = bytes.indexOf('\n', at) + 1;
+    at = bytes.indexOf(",1,", at) + 1;
+    ASSERT_EQ(bytes.mid(at - 9, 11), "12:00:02,1,");
+
+    const auto rewrite = [at](const QString& path) {
+        // Row 100 becomes 3 in place; the time of change is set back to the nanosecond.
+        struct stat stamp {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &stamp), 0);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Unbuffered));
+        ASSERT_TRUE(file.seek(at));
+        ASSERT_EQ(file.write("3"), 1);
+        file.close();
+        const timespec times[2] = {stamp.st_atim, stamp.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        struct stat after {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+        ASSERT_EQ(after.st_mtim.tv_sec, stamp.st_mtim.tv_sec);
+        ASSERT_EQ(after.st_mtim.tv_nsec, stamp.st_mtim.tv_nsec);
+        ASSERT_EQ(after.st_size, stamp.st_size);
+    };
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> change;
+        int cause;
+    } cases[] = {
+        {"written over, its size and time of change kept", rewrite, 868},
+        {"removed", [](const QString& path) { ASSERT_TRUE(QFile::remove(path)); }, unreadable::kMissing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        drop(smallFile().build(), S("before.csv"));
+        ASSERT_EQ(Slot(kSlot).gDataCount, 3);
+        const auto before = windowState(window);
+        const QString path = folder.write(S("data.csv"), bytes);
+        const MessageBoxHook answer = messageBoxHook();
+        bool asked = false; // the question comes first, the refusal after it
+        setMessageBoxHook([&](frmMessageBox& box) {
+            if (!std::exchange(asked, true))
+                c.change(path);
+            answer(box);
+        });
+        messages.press(0); // Yes: leave the 129th out
+        dropFile(path);
+        setMessageBoxHook(answer);
+
+        EXPECT_EQ(windowState(window), before);
+        ASSERT_FALSE(messages.shown().empty());
+        EXPECT_EQ(messages.shown().back().text.toStdString(),
+                  refusal(unreadable::kOneFile, GetLangText(c.cause)).toStdString());
+    }
+}
+
+// A file the memory the program can have cannot hold is refused with its size against that
+// memory, before it is read; one that the memory free now cannot hold, with the memory its load
+// needs: its bytes where they are more than is free, else its bytes and its table's. Each leaves
+// the window as it was, and a small file still opens. The program's address space is limited to
+// what it holds and 128 MiB in a child process (this test program with this test alone).
+TEST_F(CsvDrops, RefusalsNameTheFileSizeOrTheMemoryItNeeds)
+{
+    const char* childMark = "PLOTWISE_CSV_ADDRESS_LIMIT_CHILD";
+    if (!qEnvironmentVariableIsSet(childMark)) {
+        fixtures::PassesAloneInAChild(childMark, "CsvDrops.RefusalsNameTheFileSizeOrTheMemoryItNeeds");
+        return;
+    }
+    // A file of several chunks first: the load's threads are running before the limit.
+    drop(fixtures::numericCsv(2, 40000).build(), S("before.csv"));
+    ASSERT_EQ(Slot(kSlot).gDataCount, 40000);
+    const auto before = windowState(window);
+    // The table of 128 channels of 90,000 rows takes at least 12 bytes a channel-point.
+    const QByteArray manyPoints = [] {
+        const QByteArray cells = QByteArray(",1").repeated(128);
+        QByteArray bytes = "Date,Time";
+        for (int k = 1; k <= 128; ++k)
+            bytes += ",C" + QByteArray::number(k);
+        bytes += "\r\n2024/01/05,12:00:00" + cells + "\r\n";
+        return bytes + QByteArray("2024/01/05,12:00:01" + cells + "\r\n").repeated(90000 - 1);
+    }();
+    const QString manyPath = folder.write(S("many.csv"), manyPoints);
+
+    const uint64_t limit = addressSpaceBytes() + (uint64_t(128) << 20);
+    const rlimit space{rlim_t(limit), rlim_t(limit)};
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &space), 0);
+    // Files larger than the limit and than what is free under it: sparse, their bytes never read.
+    const auto sparse = [this](const char* name, uint64_t size) {
+        QFile file(folder.path(S(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(qint64(size)));
+        return file.fileName();
+    };
+    const uint64_t huge = limit + 100000000;
+    const QString hugePath = sparse("huge.csv", huge);
+    const QString largePath = sparse("large.csv", 200000000);
+
+    const QString needs = GetLangText(867);
+    const qsizetype free = needs.indexOf(S("%2"));
+    const struct {
+        const char* name;
+        QString path;
+        QString start, end; // the cause's text, its start and end (the memory free not known)
+    } cases[] = {
+        {"larger than the limit", hugePath, GetLangText(866).arg(megabytes(huge, true), megabytes(limit, false)), {}},
+        {"larger than the memory free", largePath, needs.left(free).arg(S("200")), needs.mid(free + 2)},
+        {"its table larger than the memory free", manyPath,
+         needs.left(free).arg(megabytes(uint64_t(manyPoints.size()) + uint64_t(128) * 90000 * 12, true)),
+         needs.mid(free + 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t shown = messages.shown().size();
+        dropFile(c.path);
+        EXPECT_EQ(windowState(window), before);
+        ASSERT_EQ(messages.shown().size(), shown + 1);
+        const QString text = messages.shown().back().text;
+        const QString name = QFileInfo(c.path).fileName();
+        if (c.end.isEmpty()) {
+            EXPECT_EQ(text.toStdString(), refusal(kTextDataNotOpened, c.start, name).toStdString());
+        } else {
+            EXPECT_TRUE(text.startsWith(refusal(kTextDataNotOpened, c.start, name))) << text.toStdString();
+            EXPECT_TRUE(text.endsWith(c.end)) << text.toStdString();
+        }
+    }
+    drop(smallFile().build(), S("small.csv"));
+    EXPECT_EQ(Slot(kSlot).gDataCount, 3);
+}

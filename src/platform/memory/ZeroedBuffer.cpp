@@ -46,15 +46,21 @@ void ZeroedBuffer::release()
     m_mapped = false;
 }
 
-void ZeroedBuffer::discard(size_t from, size_t to)
+std::pair<size_t, size_t> ZeroedBuffer::discarded(size_t from, size_t to) const
 {
     if (!m_mapped)
-        return;
+        return {0, 0};
     static const size_t page = pages::rounded(1);
     to = std::min(to, m_size) / page * page;
     from = (from + page - 1) / page * page;
-    if (from < to)
-        madvise(m_data + from, to - from, MADV_DONTNEED);
+    return from < to ? std::pair(from, to) : std::pair<size_t, size_t>(0, 0);
+}
+
+void ZeroedBuffer::discard(size_t from, size_t to)
+{
+    const auto [first, end] = discarded(from, to);
+    if (first < end)
+        madvise(m_data + first, end - first, MADV_DONTNEED);
 }
 
 size_t ZeroedBuffer::residentBytes() const

@@ -6,6 +6,7 @@
 // buffers come from the heap.
 
 #include <cstddef>
+#include <utility>
 
 namespace platform {
 
@@ -35,6 +36,9 @@ public:
     // The whole pages within bytes from..to-1 of a mapped buffer give their memory back and read
     // as zero again (for bytes that are read no more); a heap buffer keeps its bytes.
     void discard(size_t from, size_t to);
+    // The bytes discard(from, to) gives back: those of the whole pages within from..to-1 of a
+    // mapped buffer, as [first, second); an empty range (first == second) where it gives none.
+    std::pair<size_t, size_t> discarded(size_t from, size_t to) const;
 
     // The bytes of its pages the process has in memory (see pages::residentBytes).
     size_t residentBytes() const;

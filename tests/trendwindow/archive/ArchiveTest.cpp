@@ -5,6 +5,7 @@
 #include "trendwindow/LoaderTestSupport.h"
 
 #include "fixtures/ArchiveLies.h"
+#include "fixtures/ChildProcess.h"
 #include "fixtures/CsvFiles.h"
 #include "fixtures/FileFixtures.h"
 #include "fixtures/ProcessCounters.h"
@@ -64,8 +65,6 @@
 #include "channelsettings/frmRECSUB.h"
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QtEndian>
@@ -1541,25 +1540,6 @@ TEST_F(ArchiveCircular, PagesOfALongWindowAreReadNoFurtherThanTheyAreSound)
 
 } // namespace
 
-// Runs this test program with one test alone in a child process, with `childMark` set in its
-// environment (the test sets its limits there), and expects it to pass.
-static void passesAloneInAChild(const char* childMark, const char* test)
-{
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(childMark), QStringLiteral("1"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("MALLOC_ARENA_MAX"), QStringLiteral("2"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QLatin1String(test)});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QString log = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << log.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("[  PASSED  ] 1 test"))) << log.toStdString();
-}
-
 // An archive load needs memory for what the archive holds, not for the limits its readers allow:
 // it runs in a child process (this test program itself, with this test alone) whose address space
 // is limited to 1 GiB. The limit is set in the child only.
@@ -1576,7 +1556,7 @@ TEST_F(Archive, LoadsWithinOneGigabyteOfAddressSpace)
         EXPECT_EQ(Slot(kSecondSlot).gPenData, Slot(kFirstSlot).gPenData);
         return;
     }
-    passesAloneInAChild(childMark, "Archive.LoadsWithinOneGigabyteOfAddressSpace");
+    fixtures::PassesAloneInAChild(childMark, "Archive.LoadsWithinOneGigabyteOfAddressSpace");
 }
 
 // An archive whose data table unpacks to far more than its own counts give, or which states a
@@ -3135,7 +3115,7 @@ TEST_F(Archive, TableStatingGigabytesIsRefusedBeforeItIsRead)
         EXPECT_EQ(other.spreadReadData().MaxRows(), 0);
         return;
     }
-    passesAloneInAChild(childMark, "Archive.TableStatingGigabytesIsRefusedBeforeItIsRead");
+    fixtures::PassesAloneInAChild(childMark, "Archive.TableStatingGigabytesIsRefusedBeforeItIsRead");
 }
 
 // A window showing data opens an archive whose data table is sound but a member it cannot do
