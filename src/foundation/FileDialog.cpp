@@ -2,6 +2,7 @@
 
 #include "foundation/DialogFit.h"
 #include "foundation/DriveList.h"
+#include "foundation/FileNameCompleter.h"
 #include "foundation/Language.h"
 #include "foundation/Message.h"
 #include "foundation/clsCommon.h"
@@ -73,6 +74,31 @@ QString fileTimeText(const QDateTime& time)
                                    : QStringLiteral("yyyy/mm/dd hh:nn:ss");
     return vb::Format(vb::Date::fromQDateTime(time), format);
 }
+
+// The list of the open folder, which knows whether its current entry was moved by the user (a
+// click, a key) or by itself (a focus coming in by Tab, rows coming in as the folder is read).
+class FileListView : public QTreeView {
+public:
+    using QTreeView::QTreeView;
+    bool movedByUser() const { return m_userActs > 0; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { byUser([&] { QTreeView::mousePressEvent(event); }); }
+    void mouseMoveEvent(QMouseEvent* event) override { byUser([&] { QTreeView::mouseMoveEvent(event); }); }
+    void mouseReleaseEvent(QMouseEvent* event) override { byUser([&] { QTreeView::mouseReleaseEvent(event); }); }
+    void mouseDoubleClickEvent(QMouseEvent* event) override { byUser([&] { QTreeView::mouseDoubleClickEvent(event); }); }
+    void keyPressEvent(QKeyEvent* event) override { byUser([&] { QTreeView::keyPressEvent(event); }); }
+
+private:
+    template <typename Act>
+    void byUser(const Act& act)
+    {
+        ++m_userActs;
+        act();
+        --m_userActs;
+    }
+    int m_userActs = 0;
+};
 
 QToolButton* dialogToolButton(QWidget* parent, QStyle::StandardPixmap icon)
 {
@@ -187,7 +213,7 @@ void FileDialog::buildControls(const QString& filters, const QString& selectedFi
     auto* right = new QWidget(splitter);
     auto* rightColumn = new QVBoxLayout(right);
     rightColumn->setContentsMargins(0, 0, 0, 0);
-    fileList = new QTreeView(right);
+    fileList = new FileListView(right);
     fileList->setModel(m_files.get());
     fileList->setRootIsDecorated(false);
     fileList->setItemsExpandable(false);
@@ -203,7 +229,11 @@ void FileDialog::buildControls(const QString& filters, const QString& selectedFi
     fileList->setColumnWidth(platform::FileListModel::ModifiedColumn, 150);
     fileList->installEventFilter(this);
     connect(fileList, &QTreeView::doubleClicked, this, &FileDialog::entryActivated);
-    connect(fileList->selectionModel(), &QItemSelectionModel::currentChanged, this, &FileDialog::entryChosen);
+    // The name field follows the list only where the user moves in it.
+    connect(fileList->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
+        if (static_cast<FileListView*>(fileList)->movedByUser())
+            entryChosen(index);
+    });
     m_files->setSizeText(fileSizeText);
     m_files->setTimeText(fileTimeText);
     m_files->setFilesShown(m_mode != Mode::Folder);
@@ -217,12 +247,19 @@ void FileDialog::buildControls(const QString& filters, const QString& selectedFi
     m_statusTimer = new QTimer(this);
     m_statusTimer->setInterval(kFolderStatusInterval);
     connect(m_statusTimer, &QTimer::timeout, this, &FileDialog::updateStatus);
-    connect(m_files.get(), &platform::FileListModel::folderLoaded, this, &FileDialog::updateStatus);
+    connect(m_files.get(), &platform::FileListModel::folderLoaded, this, [this](const QString& loaded) {
+        // The tree learns the folder's folders from the list, without another reading.
+        m_folders->setFoldersOf(loaded, m_files->folderNames());
+        updateStatus();
+    });
+    connect(m_files.get(), &platform::FileListModel::folderGone, this, &FileDialog::folderWentAway);
 
     auto* nameLabel = new QLabel(this);
     nameLabel->setObjectName(QStringLiteral("fileNameLabel"));
     nameEdit = new QLineEdit(this);
     nameEdit->setObjectName(QStringLiteral("fileNameEdit"));
+    m_completer = std::make_unique<FileNameCompleter>(*nameEdit, *m_files);
+    m_completer->setFilesShown(m_mode != Mode::Folder);
     auto* typeLabel = new QLabel(this);
     typeLabel->setObjectName(QStringLiteral("fileTypeLabel"));
     typeList = new QComboBox(this);
@@ -231,6 +268,7 @@ void FileDialog::buildControls(const QString& filters, const QString& selectedFi
         typeList->setCurrentIndex(shown);
     m_lastFilter = typeList->currentText();
     m_files->setNameFilters(FilterPatterns(m_lastFilter));
+    m_completer->setNameFilters(FilterPatterns(m_lastFilter));
     connect(typeList, &QComboBox::activated, this, &FileDialog::typeChosen);
     acceptButton = new QPushButton(this);
     acceptButton->setDefault(true);
@@ -307,6 +345,7 @@ bool FileDialog::openFolder(const QString& folder, bool remember)
     if (remember && !m_folder.isEmpty() && clean != m_folder)
         m_back << m_folder;
     m_folder = clean;
+    m_notice.clear();
     lookIn->setText(clean);
     m_driveOfFolder.reset();
     m_files->setFolder(clean);
@@ -384,12 +423,25 @@ void FileDialog::revealFolder()
     sideways->setValue(std::max(0, sideways->value() + folderTree->visualRect(index).left() - 2 * folderTree->indentation()));
 }
 
+void FileDialog::folderWentAway(QString gone)
+{
+    if (gone != m_folder)
+        return;
+    // The nearest folder above it that is there, where the dialog would start; Back does not lead
+    // to it again. The user is told where the list went.
+    startIn(folderAbove(gone));
+    m_back.removeAll(gone);
+    backButton->setEnabled(!m_back.isEmpty());
+    m_notice = GetLangText(999).arg(gone);
+    updateStatus();
+}
+
 void FileDialog::updateStatus()
 {
     if (!m_files->reading()) {
         m_statusTimer->stop();
         m_driveOfFolder.reset();
-        status->clear();
+        status->setText(m_notice);
         return;
     }
     // A folder still being read: its drive is asked, without waiting, whether it answers.
@@ -403,6 +455,7 @@ void FileDialog::typeChosen(int index)
 {
     const QString filter = typeList->itemText(index);
     m_files->setNameFilters(FilterPatterns(filter));
+    m_completer->setNameFilters(FilterPatterns(filter));
     // A name of the type shown before takes the new type's extension.
     const QString name = nameEdit->text();
     const QString suffix = suffixOf(name);
@@ -437,12 +490,7 @@ void FileDialog::entryActivated(const QModelIndex& index)
 
 QString FileDialog::pathOf(const QString& typed) const
 {
-    QString path = typed;
-    if (path == u"~" || path.startsWith(QStringLiteral("~/")))
-        path = QDir::homePath() + path.mid(1);
-    if (!path.startsWith(u'/'))
-        path = library_detail::joinPath(m_folder, path);
-    return QDir::cleanPath(path);
+    return PathTyped(typed, m_folder);
 }
 
 void FileDialog::accept()

@@ -4,9 +4,16 @@
 // name, size or date), a "Look in" line with Back, Up and New folder, the name field, the type
 // list, and the accept and Cancel buttons; its texts come from the language table.
 //
-// It never waits on a drive. The tree and the list read their folders on threads that touch
-// nothing of the dialog (platform/files/FolderModel.h, FileListModel.h): a folder whose drive
-// stops answering stays empty, with a word under the list, while the dialog answers. Every other
+// It never waits on a drive, nor on a large folder. The tree and the list read their folders on
+// threads that touch nothing of the dialog (platform/files/FolderModel.h, FileListModel.h), the
+// list showing its first rows as they are read and sorting a large folder off this thread: a
+// folder whose drive stops answering stays empty, with a word under the list, while the dialog
+// answers. The list follows its folder (entries made, removed, changed by other programs); a
+// folder that goes away while shown gives way to the nearest folder above it that is there, and
+// the line under the list says so (text 999). The name field offers the names of the folder
+// shown, or of a folder typed, as the user types (foundation/FileNameCompleter.h); it takes a
+// file's name from the list only where the user moves there (a click, a key), not when the list
+// moves by itself (rows coming in, the focus coming in by Tab). Every other
 // look at a path - a folder chosen in the tree, the list or the drive list, Back and Up, a name
 // typed or chosen (does it stand there, is it a folder, is there a file to replace), a new folder
 // - is asked of a worker with the drive bound (platform/files/Drives.h) and waited on for about a
@@ -25,6 +32,7 @@
 #include <memory>
 #include <vector>
 
+class FileNameCompleter;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -103,6 +111,9 @@ private:
     void makeNewFolder();
     void revealFolder();
     void updateStatus();
+    // The folder shown has gone: the nearest folder above it that is there opens, and the word
+    // under the list says so.
+    void folderWentAway(QString gone);
     void typeChosen(int index);
     void entryActivated(const QModelIndex& index);
     void entryChosen(const QModelIndex& index);
@@ -121,6 +132,8 @@ private:
     bool m_revealing = false;
     std::unique_ptr<platform::FolderModel> m_folders;
     std::unique_ptr<platform::FileListModel> m_files;
+    std::unique_ptr<FileNameCompleter> m_completer; // goes before the list it offers from
     std::unique_ptr<platform::DriveQuestion> m_driveOfFolder; // while the list's folder is read
     QTimer* m_statusTimer = nullptr;
+    QString m_notice; // under the list once its folder has been read
 };

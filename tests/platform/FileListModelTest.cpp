@@ -103,7 +103,8 @@ TEST(FileListModel, AFolderOnADriveThatDoesNotAnswerHoldsOneReadingAndNoList)
         lists.push_back(std::make_unique<platform::FileListModel>());
         lists.back()->setFolder(drive.root());
     }
-    QTest::qWait(50);
+    // A list that began a reading of its own would hold its thread by now (a thread is there
+    // once started), waiting on the drive.
     EXPECT_TRUE(fixtures::ThreadsComeBackTo(threads)) << "one reading for all of them";
     for (const auto& list : lists)
         EXPECT_TRUE(list->reading() && list->rowCount() == 0);
