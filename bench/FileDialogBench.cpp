@@ -79,7 +79,8 @@ bool makeFolder(const QString& folder, int files)
 
 // Turns of the event loop while a step runs: the longest, and how long until `done`.
 struct Step {
-    qint64 longestTurn = 0;
+    qint64 startMs = 0;     // the step's start itself (making and showing a dialog, a click)
+    qint64 longestTurn = 0; // the start included
     qint64 firstMs = -1; // until `first` held
     qint64 doneMs = -1;  // until `done` held (-1: not within the limit)
 };
@@ -108,7 +109,8 @@ Step runStep(const std::function<void()>& start, const std::function<bool()>& fi
     tick.start(1);
     start();
     // The start itself is a turn the window does not answer in.
-    step.longestTurn = clock.elapsed();
+    step.startMs = clock.elapsed();
+    step.longestTurn = step.startMs;
     last = clock.elapsed();
     loop.exec();
     return step;
@@ -168,8 +170,10 @@ int runOne(bool old, const QString& folder, int files, const QByteArray& label)
                 d.window->show();
             },
             [&] { return d.list && d.list->model()->rowCount(d.list->rootIndex()) > 0; }, [&] { return d.filled(); });
-        std::printf("%s opening %d: longest turn %lld ms, first rows %lld ms, all %d rows %lld ms, resident +%.1f MB, peak +%.1f MB\n",
-                    side, opening, static_cast<long long>(open.longestTurn), static_cast<long long>(open.firstMs), files,
+        std::printf("%s opening %d: longest turn %lld ms (the dialog made and shown: %lld ms), first rows %lld ms, all %d rows %lld ms, "
+                    "resident +%.1f MB, peak +%.1f MB\n",
+                    side, opening, static_cast<long long>(open.longestTurn), static_cast<long long>(open.startMs),
+                    static_cast<long long>(open.firstMs), files,
                     static_cast<long long>(open.doneMs), double(statusKb("VmRSS:") - before) / 1024.0,
                     double(statusKb("VmHWM:") - before) / 1024.0);
         if (opening == 2)

@@ -29,6 +29,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
 
 #include <fcntl.h>
@@ -462,5 +464,60 @@ TEST_F(FileDialogList, ATypedFolderOnADriveThatDoesNotAnswerOffersNothingAndHold
         });
         EXPECT_TRUE(drive.stopped()) << "the dialog waited on the drive";
         EXPECT_LT(longestTurn, 500) << "the window did not answer for that long";
+    }
+}
+
+// Pictures for a look by eye (PLOTWISE_SHOTS), in English, German and Japanese: the Save dialog
+// filling with a folder of 200,000 files, the names offered as a name is typed, and the line
+// under the list after the folder shown went away.
+TEST_F(FileDialogList, PicturesOfALargeFolderTheOffersAndAFolderGone)
+{
+    if (fixtures::picturesFolder().isEmpty())
+        GTEST_SKIP() << "pictures are taken with PLOTWISE_SHOTS=<folder>";
+    const QDir pictures(fixtures::picturesFolder());
+    ASSERT_TRUE(pictures.mkpath(QStringLiteral(".")));
+    const QDir folder(dataFolder());
+    for (int i = 0; i < 200000; ++i) {
+        const QByteArray path = QFile::encodeName(folder.filePath(QStringLiteral("REC%1.qvb").arg(i, 6, 10, QLatin1Char('0'))));
+        const int file = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(file, 0);
+        ASSERT_EQ(::ftruncate(file, 1000 + i % 50000), 0);
+        ::close(file);
+    }
+    ASSERT_TRUE(folder.mkpath(QStringLiteral("Recorder 2024/going")));
+    const Way save = ways().front();
+    for (const char* language : {"en_US", "de_DE", "ja_JP"}) {
+        SCOPED_TRACE(language);
+        fixtures::SessionLanguage session(env.program, platform::LocaleInfo::fromName(QString::fromLatin1(language)));
+        const auto picture = [&](QWidget& widget, const char* what) {
+            EXPECT_TRUE(widget.grab().save(pictures.filePath(QStringLiteral("file_dialog_%1_%2.png").arg(QLatin1String(what), QLatin1String(language)))));
+        };
+        // While the folder is read: once its first rows show.
+        bool filling = false;
+        QTimer whileReading;
+        QObject::connect(&whileReading, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<FileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || filling || !fixtures::FileListOf(*dialog).reading() || fixtures::FileListOf(*dialog).rowCount() < 1000)
+                return;
+            filling = true;
+            picture(*dialog, "filling");
+        });
+        whileReading.start(20);
+        save.ask([&](FileDialog& dialog) {
+            whileReading.stop();
+            fixtures::TypeInto(dialog, QStringLiteral("REC01999"));
+            QAbstractItemView* offers = dialog.nameEdit->completer()->popup();
+            ASSERT_TRUE(waitFor([&] { return offers->isVisible(); }));
+            picture(dialog, "offers");
+            picture(*offers, "offers_popup");
+            fixtures::TypeName(dialog, QStringLiteral("Recorder 2024/going"));
+            ASSERT_TRUE(fixtures::WaitUntilListed(dialog));
+            ASSERT_TRUE(QDir(folder.filePath(QStringLiteral("Recorder 2024/going"))).removeRecursively());
+            ASSERT_TRUE(waitFor([&] { return !dialog.status->text().isEmpty() && !fixtures::FileListOf(dialog).reading(); }));
+            picture(dialog, "folder_gone");
+            ASSERT_TRUE(folder.mkpath(QStringLiteral("Recorder 2024/going")));
+        });
+        EXPECT_TRUE(filling) << "no picture while the folder was read";
+        ForgetSaveFolders();
     }
 }

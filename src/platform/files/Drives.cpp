@@ -102,7 +102,7 @@ constexpr auto kPartTime = std::chrono::milliseconds(100);
 // only (as look), handed on in parts as they are read; a drive mounted there (one of `mountRoots`)
 // is a folder without a look into it. 0, or the error that kept the folder from being listed.
 int listEntries(const std::string& path, const std::vector<std::string>& mountRoots,
-                const std::function<void(std::vector<FolderEntry>&&)>& handOn)
+                const std::function<void(FolderEntries&&)>& handOn)
 {
     DIR* dir = ::opendir(path.c_str());
     if (!dir)
@@ -115,7 +115,7 @@ int listEntries(const std::string& path, const std::vector<std::string>& mountRo
         if (root.size() > base.size() && root.compare(0, base.size(), base) == 0 && root.find('/', base.size()) == std::string::npos)
             drives.push_back(root.substr(base.size()));
     }
-    std::vector<FolderEntry> part;
+    FolderEntries part;
     size_t partSize = kFirstPart;
     Clock::time_point partBegan = Clock::now();
     const auto handOnPart = [&] {
@@ -125,11 +125,14 @@ int listEntries(const std::string& path, const std::vector<std::string>& mountRo
         partBegan = Clock::now();
     };
     while (const dirent* found = ::readdir(dir)) {
-        FolderEntry entry;
-        entry.name = found->d_name;
-        if (entry.name.empty() || entry.name[0] == '.')
+        const std::string_view name = found->d_name;
+        if (name.empty() || name[0] == '.')
             continue;
-        entry.drive = std::find(drives.begin(), drives.end(), entry.name) != drives.end();
+        FolderEntry entry;
+        entry.nameAt = uint32_t(part.names.size());
+        entry.nameLength = uint32_t(name.size());
+        part.names += name;
+        entry.drive = std::find(drives.begin(), drives.end(), name) != drives.end();
         struct stat target {};
         if (entry.drive) {
             entry.folder = true;
@@ -142,12 +145,12 @@ int listEntries(const std::string& path, const std::vector<std::string>& mountRo
             // A link that leads nowhere: an entry of unknown size.
             entry.folder = found->d_type == DT_DIR;
         }
-        part.push_back(std::move(entry));
-        if (part.size() >= partSize || Clock::now() - partBegan >= kPartTime)
+        part.entries.push_back(entry);
+        if (part.entries.size() >= partSize || Clock::now() - partBegan >= kPartTime)
             handOnPart();
     }
     ::closedir(dir);
-    if (!part.empty())
+    if (!part.entries.empty())
         handOnPart();
     return 0;
 }
@@ -176,9 +179,9 @@ struct Question {
 // Hands on a part that the question's thread has read: it is kept for those who join later. The
 // listeners are called under the question's lock, so that each is handed the parts in turn and
 // all of them before the answer.
-void handOn(Question& question, std::vector<FolderEntry>&& entries)
+void handOn(Question& question, FolderEntries&& entries)
 {
-    const auto part = std::make_shared<const std::vector<FolderEntry>>(std::move(entries));
+    const auto part = std::make_shared<const FolderEntries>(std::move(entries));
     const std::lock_guard lock(question.mutex);
     question.parts.push_back(part);
     for (const auto& tell : question.partTold)
@@ -466,7 +469,7 @@ void listEntriesIn(const QString& path, std::function<void(const EntryPart&)> pa
         Asked::Entries, native,
         [native, mountRoots = mountRootsNow()](Question& asked) {
             Answer answer;
-            answer.error = listEntries(native, mountRoots, [&asked](std::vector<FolderEntry>&& entries) { handOn(asked, std::move(entries)); });
+            answer.error = listEntries(native, mountRoots, [&asked](FolderEntries&& entries) { handOn(asked, std::move(entries)); });
             return answer;
         },
         [done](const Answer& answer) { done(answer.error); }, std::move(part), anew);

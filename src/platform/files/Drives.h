@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -117,16 +118,23 @@ struct FolderListing {
 // is called at once with nothing listed when no thread can be started.
 void listFoldersIn(const QString& path, std::function<void(const FolderListing&)> done);
 
-// An entry of a folder, as listEntriesIn found it.
+// An entry of a folder, as listEntriesIn found it; its name is in the names of its part.
 struct FolderEntry {
-    std::string name;      // in the system's encoding
-    bool folder = false;   // a folder, a link to one, or a drive mounted there
-    bool drive = false;    // a drive mounted there: listed without a look into it
-    int64_t size = -1;     // the bytes of a file; -1 when unknown
-    int64_t modified = 0;  // when it was last changed, in ms since 1970 UTC; 0 when unknown
+    uint32_t nameAt = 0;     // where its name begins in the part's names
+    uint32_t nameLength = 0;
+    bool folder = false;     // a folder, a link to one, or a drive mounted there
+    bool drive = false;      // a drive mounted there: listed without a look into it
+    int64_t size = -1;       // the bytes of a file; -1 when unknown
+    int64_t modified = 0;    // when it was last changed, in ms since 1970 UTC; 0 when unknown
 };
-// A part of a folder's entries (hidden ones left out, unsorted), as listEntriesIn hands them on.
-using EntryPart = std::shared_ptr<const std::vector<FolderEntry>>;
+// Entries of a folder (hidden ones left out, unsorted), as listEntriesIn hands them on: their
+// names one after another, in the system's encoding.
+struct FolderEntries {
+    std::string names;
+    std::vector<FolderEntry> entries;
+    std::string_view nameOf(const FolderEntry& entry) const { return std::string_view(names).substr(entry.nameAt, entry.nameLength); }
+};
+using EntryPart = std::shared_ptr<const FolderEntries>;
 // Lists the files and folders in `path` with their kinds, sizes and times, as listFoldersIn lists
 // its folders: on a thread of its own, shared by whoever asks for the same folder meanwhile; a
 // drive mounted in the folder is an entry without a look into it. The entries are handed on in

@@ -142,6 +142,9 @@ std::vector<quint32> arrange(const Listing& listing, const Arrangement& arrangem
     return folders;
 }
 
+// The rows are no arrangement of the listing (yet).
+constexpr quint64 kNotArranged = ~quint64(0);
+
 bool arrangedAtOnce(const std::shared_ptr<const Listing>& listing)
 {
     return !listing || listing->entries.size() <= kArrangedAtOnce;
@@ -266,13 +269,14 @@ struct FileListModel::Work : std::enable_shared_from_this<Work> {
             nameKeys = std::make_unique<NameKeys>(locale);
         // The part in order, then merged into what was gathered.
         const size_t before = gathered.size();
-        for (const FolderEntry& found : *part) {
+        for (const FolderEntry& found : part->entries) {
+            const std::string_view name = part->nameOf(found);
             Gathered item;
-            item.entry = {QString::fromLocal8Bit(QByteArrayView(found.name.data(), qsizetype(found.name.size()))), found.size,
-                          found.modified, found.folder, found.drive};
-            item.keyAt = keys.size();
+            item.entry = {QString::fromLocal8Bit(QByteArrayView(name.data(), qsizetype(name.size()))), found.size, found.modified,
+                          found.folder, found.drive};
+            item.keyAt = uint32_t(keys.size());
             nameKeys->append(item.entry.name, keys);
-            item.keyLength = keys.size() - item.keyAt;
+            item.keyLength = uint32_t(keys.size() - item.keyAt);
             gathered.push_back(std::move(item));
         }
         const auto earlier = [this](const Gathered& a, const Gathered& b) {
@@ -313,8 +317,8 @@ struct FileListModel::Work : std::enable_shared_from_this<Work> {
 private:
     struct Gathered {
         Entry entry;
-        size_t keyAt = 0;
-        size_t keyLength = 0;
+        uint32_t keyAt = 0;
+        uint32_t keyLength = 0;
     };
     std::string_view keyOf(const Gathered& item) const { return std::string_view(keys).substr(item.keyAt, item.keyLength); }
 
@@ -403,6 +407,8 @@ void FileListModel::setFolder(const QString& folder)
     m_folder = folder;
     m_listing = KeptListings::instance().find(folder, m_work->language);
     m_rows.clear();
+    // A large listing kept from before shows once the worker has arranged it.
+    m_arranged = kNotArranged;
     if (m_listing && arrangedAtOnce(m_listing)) {
         m_rows = arrange(*m_listing, *m_arrangement);
         m_arranged = m_arrangementNumber;
@@ -484,14 +490,18 @@ void FileListModel::show(const Shown& shown)
     // Rows arranged before the arrangement last asked: the worker hands the listing again.
     if (shown.arrangement != m_arrangementNumber)
         return;
+    // The whole folder is in the list as it shows.
+    const bool completes = shown.complete && m_readingOut;
+    if (completes) {
+        m_readingOut = false;
+        m_reading = false;
+    }
     if (shown.listing != m_listing || shown.arrangement != m_arranged) {
         m_arranged = shown.arrangement;
         showRows(shown.listing, shown.rows);
     }
-    if (!shown.complete || !m_readingOut)
+    if (!completes)
         return;
-    m_readingOut = false;
-    m_reading = false;
     m_readingTook = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_readingBegan).count();
     // The signals carry the folder's path as it is now: a receiver may show another folder.
     const QString folder = m_folder;
