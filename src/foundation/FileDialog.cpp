@@ -238,6 +238,8 @@ void FileDialog::buildControls(const QString& filters, const QString& selectedFi
     m_files->setTimeText(fileTimeText);
     m_files->setFilesShown(m_mode != Mode::Folder);
     status = new QLabel(right);
+    // A notice naming a long path takes lines of its own rather than going out of sight.
+    status->setWordWrap(true);
     rightColumn->addWidget(fileList, 1);
     rightColumn->addWidget(status);
     splitter->addWidget(left);

@@ -24,11 +24,13 @@
 #include <QCompleter>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -509,11 +511,21 @@ TEST_F(FileDialogList, PicturesOfALargeFolderTheOffersAndAFolderGone)
             QAbstractItemView* offers = dialog.nameEdit->completer()->popup();
             ASSERT_TRUE(waitFor([&] { return offers->isVisible(); }));
             picture(dialog, "offers");
-            picture(*offers, "offers_popup");
+            // The offers below the field, as the screen shows them once drawn.
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(offers->window()));
+            QApplication::processEvents();
+            const QRect shown = dialog.frameGeometry().united(offers->window()->frameGeometry());
+            EXPECT_TRUE(QGuiApplication::primaryScreen()
+                            ->grabWindow(0, shown.x(), shown.y(), shown.width(), shown.height())
+                            .save(pictures.filePath(QStringLiteral("file_dialog_offers_screen_%1.png").arg(QLatin1String(language)))));
             fixtures::TypeName(dialog, QStringLiteral("Recorder 2024/going"));
             ASSERT_TRUE(fixtures::WaitUntilListed(dialog));
             ASSERT_TRUE(QDir(folder.filePath(QStringLiteral("Recorder 2024/going"))).removeRecursively());
-            ASSERT_TRUE(waitFor([&] { return !dialog.status->text().isEmpty() && !fixtures::FileListOf(dialog).reading(); }));
+            ASSERT_TRUE(waitFor([&] {
+                QLabel& notice = *dialog.status;
+                return !notice.text().isEmpty() && !fixtures::FileListOf(dialog).reading() &&
+                       notice.height() >= notice.heightForWidth(notice.width());
+            }));
             picture(dialog, "folder_gone");
             ASSERT_TRUE(folder.mkpath(QStringLiteral("Recorder 2024/going")));
         });
