@@ -145,9 +145,9 @@ private:
 TEST_F(FileDialogList, ALargeFolderFillsAndSortsWithoutHoldingTheWindow)
 {
     // Enough files of each type that reading and sorting them on the window's thread held it for
-    // 0.75-0.9 s on a busy machine (load 17 on 8 cores); the turns are 0.06-0.15 s since. The bound
-    // lies between, well above the quarter of a second a user notices.
-    constexpr int kFiles = 60000;
+    // 0.8-1.4 s on a busy machine (load 20 on 8 cores); the longest turn is 0.05-0.11 s since. The
+    // bound lies between, above the quarter of a second a user notices.
+    constexpr int kFiles = 100000;
     constexpr qint64 kLongestTurnMs = 400;
     const QDir folder(dataFolder());
     // Named in the order of their numbers, the larger the later; the later made, the older.
