@@ -423,7 +423,7 @@ TEST_F(FileDialogList, NamesAreOfferedAsTheUserTypes)
             QString saved;
             way.ask([&](FileDialog& dialog) {
                 fixtures::TypeInto(dialog, c.typed);
-                EXPECT_TRUE(waitFor([&] { return offered(dialog) == c.offers; })) << offered(dialog).join(u'|').toStdString();
+                ASSERT_TRUE(waitFor([&] { return offered(dialog) == c.offers; })) << offered(dialog).join(u'|').toStdString();
                 if (!fixtures::picturesFolder().isEmpty() && c.typed == u"al")
                     fixtures::SessionLanguage::save(dialog, QStringLiteral("file_dialog_offers"));
                 QAbstractItemView* offers = dialog.nameEdit->completer()->popup();
