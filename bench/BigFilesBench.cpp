@@ -20,6 +20,10 @@
 // Plotwise/Kst ratios of time and memory, then their medians. Files: c10x360k.csv (10 channels
 // x 360,000 rows), w36m.csv and w36m.QVF (36 x 1,000,000; the QVF file beside Kst's table of the
 // CSV file's numbers). The load average is printed with each round.
+//
+// bench_bigfiles --write FOLDER NAME... only writes the named files; bench_bigfiles --run FILE
+// --load --whole is one whole process (start, window, load, first draw, exit), as
+// bench/memory_cpu_old_new.sh runs it beside an older build.
 #include "BenchFiles.h"
 #include "LoaderBench.h"
 #include "platform/chart/Chart.h"
@@ -386,8 +390,6 @@ int main(int argc, char** argv)
         return peerRounds(rounds, folder, args.mid(4));
     }
 
-    const QString folder = args.size() >= 2 ? args[1] : temporary.path();
-    QDir().mkpath(folder);
     struct Input {
         QString name;
         int samples;
@@ -399,11 +401,27 @@ int main(int argc, char** argv)
                             {QStringLiteral("w14m.csv"), 400000, true},
                             {QStringLiteral("w36m.QVF"), 1000000, false},
                             {QStringLiteral("w36m.csv"), 1000000, true}};
+    const auto write = [&](const QString& folder, const Input& in) {
+        return ensureFile(QDir(folder).filePath(in.name),
+                          [&] { return in.csv ? bench::csvFile(kChannels, in.samples) : waveQvf(in.samples); });
+    };
+    // --write <folder> <name>...: only writes the named files (for bench/memory_cpu_old_new.sh).
+    if (args.size() >= 3 && args[1] == u"--write") {
+        QDir().mkpath(args[2]);
+        for (const Input& in : inputs) {
+            if (args.mid(3).contains(in.name) && !write(args[2], in))
+                return 1;
+        }
+        return 0;
+    }
+
+    const QString folder = args.size() >= 2 ? args[1] : temporary.path();
+    QDir().mkpath(folder);
     for (const Input& in : inputs) {
         if (args.size() >= 3 && args[2] != in.name)
             continue;
         const QString path = QDir(folder).filePath(in.name);
-        if (!ensureFile(path, [&] { return in.csv ? bench::csvFile(kChannels, in.samples) : waveQvf(in.samples); }))
+        if (!write(folder, in))
             return 1;
         std::printf("%s: %d channels x %d samples, %.1f MB\n", qPrintable(in.name), kChannels, in.samples,
                     QFileInfo(path).size() / 1e6);

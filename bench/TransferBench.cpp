@@ -1,12 +1,14 @@
-// Many small files fetched and copied, one measure a run (bench/transfers_old_new.sh runs an old and
-// a new build of it in turns): a recorder's download of FILES files of 4 KiB from the loopback FTP
-// server of the tests (tests/ftp/ftp_server.py, Debian's python3-pyftpdlib) into an empty PC
-// folder, or a copy of FILES files of 4 KiB into an empty folder by the shell file operation.
-// Prints the wall time of the download (GetFile) or of the copy (win32CopyFiles) alone, and exits
+// Files fetched and copied, one measure a run (bench/transfers_old_new.sh runs an old and a new
+// build of it in turns): a recorder's download of FILES files of BYTES bytes each from the loopback
+// FTP server of the tests (tests/ftp/ftp_server.py, Debian's python3-pyftpdlib) into an empty PC
+// folder, or a copy of FILES such files into an empty folder by the shell file operation. Prints
+// the wall time of the download (GetFile) or of the copy (win32CopyFiles) alone, and exits
 // non-zero when not every file arrived whole.
-// Usage: bench_transfers download|copy [FILES [PARENT]]
+// Usage: bench_transfers download|copy [FILES [PARENT [BYTES]]]
 //   PARENT: where the folders are made (default /dev/shm, a memory drive: the files' syncs cost
 //   nothing there, so the program's own work shows; a folder on a disk shows what the user waits).
+//   BYTES: the size of each file (default 4096: many small files; 52428800 with FILES 1 is one
+//   large file).
 
 #include "foundation/clsCommon.h"
 #include "foundation/clsConst.h"
@@ -26,11 +28,11 @@
 
 namespace {
 
-constexpr qsizetype kFileBytes = 4096;
+qsizetype gFileBytes = 4096;
 
 QByteArray contentOf(int i)
 {
-    QByteArray bytes(kFileBytes, char('a' + i % 26));
+    QByteArray bytes(gFileBytes, char('a' + i % 26));
     bytes.replace(0, 8, QByteArray::number(i).rightJustified(8, '0'));
     return bytes;
 }
@@ -42,7 +44,7 @@ bool writeFiles(const QString& folder, int count)
         return false;
     for (int i = 0; i < count; ++i) {
         QFile file(folder + QStringLiteral("/T%1.QVF").arg(i, 6, 10, QLatin1Char('0')));
-        if (!file.open(QIODevice::WriteOnly) || file.write(contentOf(i)) != kFileBytes)
+        if (!file.open(QIODevice::WriteOnly) || file.write(contentOf(i)) != gFileBytes)
             return false;
     }
     return true;
@@ -145,8 +147,10 @@ int main(int argc, char** argv)
     const QString what = args.value(1);
     const int count = args.size() > 2 ? args[2].toInt() : 3000;
     const QString parent = args.size() > 3 ? args[3] : QStringLiteral("/dev/shm");
-    if (count <= 0 || (what != QLatin1String("download") && what != QLatin1String("copy"))) {
-        std::fprintf(stderr, "usage: bench_transfers download|copy [FILES [PARENT]]\n");
+    if (args.size() > 4)
+        gFileBytes = args[4].toLongLong();
+    if (count <= 0 || gFileBytes < 8 || (what != QLatin1String("download") && what != QLatin1String("copy"))) {
+        std::fprintf(stderr, "usage: bench_transfers download|copy [FILES [PARENT [BYTES]]]\n");
         return 2;
     }
     return what == QLatin1String("download") ? download(count, parent) : copy(count, parent);

@@ -359,6 +359,8 @@ void textSeeds()
          "27 1 254:0 / / rw,relatime shared:1 - ext4 /dev/vda rw\n"
          "40 27 0:40 / /media/my\\040disk rw,nosuid master:3 - fuse.sshfs me@host:/a\\040b rw\n"
          "41 27 0:41 / /mnt/t\\011a\\134c rw - nfs4 server:/x rw,vers=4.2\n");
+    seed("file_names", "utf8", "Messung K\xC3\xA4lte 2024.csv");
+    seed("file_names", "latin1", "Messung \xE4 \xED\xB2\x80 \xEF\xBF\xBD.qvb");
 }
 
 void ftpSeeds()

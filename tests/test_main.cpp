@@ -66,7 +66,7 @@ int main(int argc, char** argv)
     // A message box that a test did not expect fails the test instead of waiting for a click.
     setMessageBoxHook([](frmMessageBox& box) {
         ADD_FAILURE() << "unexpected message box: " << box.windowTitle().toStdString() << ": "
-                      << box.lblMessage->text().toStdString();
+                      << box.message().toStdString();
         box.reject();
     });
     return RUN_ALL_TESTS();

@@ -1,6 +1,7 @@
 #include "app/MainSUB.h"
 
 #include "platform/files/AtomicFile.h"
+#include "platform/files/DriveCall.h"
 #include "platform/files/DriveWrite.h"
 
 #include "workspace/OpenFileSet.h"
@@ -137,7 +138,10 @@ int Main(int argc, char** argv)
     // files, each read before it is removed.
     frmMain mainWindow(named);
     mainWindow.show();
-    // The system's request to end waits for a save that runs, as the main window's close does.
+    // The system's request to end closes the main window, which waits for a save or transfer that
+    // runs.
     const CloseOnTermination endAsked(mainWindow);
-    return app.exec();
+    const int code = app.exec();
+    platform::awaitDriveWork(platform::kDriveWorkAtEnd);
+    return code;
 }

@@ -2,6 +2,7 @@
 
 #include "dialogbase/SettingsGridCells.h"
 #include "dialogbase/TypedEntryHold.h"
+#include "datafiles/ScaleText.h"
 #include "datafiles/WindowTables.h"
 #include "foundation/DialogFit.h"
 #include "foundation/Language.h"
@@ -129,8 +130,7 @@ void frmMultiScaleSet::GridFill()
             g.setText(ColLow, r, channelsettings::FixedNumberText(0, decimals));
             g.setText(ColHigh, r, channelsettings::FixedNumberText(100, decimals));
         } else {
-            g.setText(ColLow, r, rangeText(low, decimals));
-            g.setText(ColHigh, r, rangeText(m_record.MultiHigh[size_t(r)], decimals));
+            proposeRange(r, low, m_record.MultiHigh[size_t(r)], decimals);
         }
         g.setText(ColDivisions, r, QString::number(kDefaultDivisions));
         g.setText(ColSubDivisions, r, QString::number(kDefaultSubDivisions));
@@ -139,6 +139,23 @@ void frmMultiScaleSet::GridFill()
         for (int r = 1; r <= kMaxShown; ++r)
             g.setCheckValue(ColShown, r, 1);
     }
+}
+
+void frmMultiScaleSet::proposeRange(int row, const QString& low, const QString& high, int decimals)
+{
+    Grid& g = *vaSpread1;
+    const std::optional<double> lowValue = NumberOfText(low);
+    const std::optional<double> highValue = NumberOfText(high);
+    if (!lowValue || !highValue || std::fabs(*lowValue) == kNoValue || std::fabs(*highValue) == kNoValue) {
+        g.setText(ColLow, row, rangeText(low, decimals));
+        g.setText(ColHigh, row, rangeText(high, decimals));
+        return;
+    }
+    // The channel's scale where the axis divides it as it is, else what the axis shows of it: the
+    // range proposed is one OK takes.
+    const auto [from, to] = datafiles::ScaleEndsProposed(*lowValue, *highValue);
+    g.setText(ColLow, row, channelsettings::ScaleNumberText(from, decimals));
+    g.setText(ColHigh, row, channelsettings::ScaleNumberText(to, decimals));
 }
 
 void frmMultiScaleSet::ShownClicked(int col, int row)

@@ -11,7 +11,8 @@
 // the channel settings show scale ends); a text typed that is no number is refused with a
 // message, the cell keeps its end, and an OK whose press ended that entry leaves the dialog open.
 // OK refuses, with a message naming the row and its ends, a range the value axis cannot draw as
-// it is (ends too near for numbers of their size, or beyond ±1E+249).
+// it is (ends too near for numbers of their size, or beyond ±1E+249); the ranges the dialog
+// proposes from the channels' scales are always ones it draws (datafiles::ScaleEndsProposed).
 
 #include "workspace/ShellDialog.h"
 
@@ -38,6 +39,9 @@ public:
 
 private:
     void GridFill();
+    // Row `row` proposes the range of the stored ends `low` and `high` (datafiles::
+    // ScaleEndsProposed); an end that is no number or unset leaves its cell empty.
+    void proposeRange(int row, const QString& low, const QString& high, int decimals);
     // False, after a message naming the first such row and its ends, when a row holds ends the
     // value axis cannot draw as they are (platform::chart::IsShownAxisRange).
     bool RangesDrawn() const;

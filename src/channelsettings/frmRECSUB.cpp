@@ -1,5 +1,7 @@
 #include "channelsettings/frmRECSUB.h"
 
+#include "datafiles/ScaleText.h"
+
 #include "dialogbase/SettingsGridCells.h"
 #include "dialogbase/TypedEntryHold.h"
 #include "channelsettings/frmMultiScaleSet.h"
@@ -375,6 +377,10 @@ void frmRECSUB::Command3_Click(int index)
             g.setLocked(GridRange::block(ColLow, r, ColDecimals, r), g.comboIndex(ColSource, r) <= 0);
         m_work.gScaleSetting.ScaleMode = int16_t(index);
     }
+    if (index != 0) {
+        for (int r = 1; r <= m_rows; ++r)
+            ProposeDrawnScale(r);
+    }
     const GridRange formats = GridRange::column(ColFormat);
     g.setLocked(formats, index == 2);
     g.setBackColor(formats, index == 2 ? kLockedBack : kWhite);
@@ -403,7 +409,27 @@ void frmRECSUB::Command3_Click(int index)
         copyBack(s.MultiHigh[size_t(r)], QStringLiteral("100"), ColHigh);
         if (!g.text(ColHigh, r).isEmpty())
             g.setText(ColDecimals, r, QString::number(s.MultiDecimals[size_t(r)]));
+        // Ranges the range dialog left as they were (closed without OK) are proposed as it
+        // proposes them.
+        if (ProposeDrawnScale(r))
+            CopyScaleCells(r);
     }
+}
+
+bool frmRECSUB::ProposeDrawnScale(int row)
+{
+    Grid& g = *vaSpread1;
+    if (g.comboIndex(ColSource, row) <= 0 || m_work.gChannelTable[row].FormatKind == 1)
+        return false;
+    double low = 0, high = 0;
+    if (!ScaleValue(g.text(ColLow, row), low) || !ScaleValue(g.text(ColHigh, row), high))
+        return false;
+    const auto [from, to] = datafiles::ScaleEndsProposed(low, high);
+    if (from == low && to == high)
+        return false;
+    g.setText(ColLow, row, ScaleText(from, CellDecimals(ColLow, row)));
+    g.setText(ColHigh, row, ScaleText(to, CellDecimals(ColHigh, row)));
+    return true;
 }
 
 void frmRECSUB::ComboCloseUp(int col, int row, int index)

@@ -100,6 +100,10 @@ private:
     void HeaderDoubleClicked(int col, int row);
     void DecimalsChanged(int row);
     void CopyScaleCells(int row);
+    // On a scale of its own for each channel, row `row` (a channel with a source, in fixed form)
+    // shows the scale proposed for its ends (datafiles::ScaleEndsProposed); true when its cells
+    // changed.
+    bool ProposeDrawnScale(int row);
     void ShowRowFormula(int mode);
     void SetBusyState(bool busy);
     // The rebuild's progress in percent on the dialog's own bar (in the busy frame).

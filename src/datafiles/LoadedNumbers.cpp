@@ -1,10 +1,12 @@
 #include "datafiles/LoadedNumbers.h"
 
 #include "platform/chart/DecimalCodes.h"
+#include "platform/memory/PageMapping.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <utility>
 
 namespace datafiles {
@@ -35,9 +37,8 @@ LoadedNumbers::LoadedNumbers(int32_t channels, int32_t rows, int32_t runRows, QS
     for (size_t c = 1; c < m_columns.size(); ++c) {
         Column& column = m_columns[c];
         // Left unset: every number is written before it is read, each run in one of the two, and
-        // pages never written are never taken.
+        // pages never written are never taken. The doubles are made once a run needs them.
         column.codes.resize(size_t(m_rows));
-        column.doubles.resize(size_t(m_rows));
         column.scales.assign(runs, kUnwritten);
     }
 }
@@ -65,10 +66,12 @@ LoadedNumbers::Run LoadedNumbers::run(int32_t col, int32_t first)
     Column* c = column(col);
     if (!c || first < 1 || first > m_rows || (first - 1) % m_runRows != 0 || c->scales.empty())
         return run;
+    run.m_numbers = this;
     run.m_column = c;
     run.m_run = size_t((first - 1) / m_runRows);
+    run.m_first = size_t(first - 1);
     run.m_codes = c->codes.data() + (first - 1);
-    run.m_doubles = c->doubles.data() + (first - 1);
+    run.m_doubles = nullptr;
     run.m_room = runLength(run.m_run);
     run.m_scale = 0;
     c->scales[run.m_run] = kUnwritten;
@@ -79,8 +82,10 @@ LoadedNumbers::Run& LoadedNumbers::Run::operator=(Run&& other) noexcept
 {
     if (this != &other) {
         finish();
+        m_numbers = other.m_numbers;
         m_column = std::exchange(other.m_column, nullptr);
         m_run = other.m_run;
+        m_first = other.m_first;
         m_codes = other.m_codes;
         m_doubles = other.m_doubles;
         m_count = other.m_count;
@@ -145,6 +150,7 @@ void LoadedNumbers::Run::addSlow(double v)
             return;
         }
         // The run is kept as doubles from here on.
+        m_doubles = m_numbers->doublesOf(*m_column) + m_first;
         for (int32_t k = 0; k < m_count; ++k)
             m_doubles[k] = decoded(m_codes[k], m_scale);
         m_scale = kDoubles;
@@ -241,6 +247,7 @@ bool LoadedNumbers::takeValues(int32_t col, platform::LargeVector<double>& value
     if (!covers(col))
         return false;
     Column& c = *column(col);
+    doublesOf(c);
     // The runs of codes are read into the doubles' places.
     for (size_t run = 0; run < c.scales.size(); ++run) {
         const int8_t scale = c.scales[run];
@@ -254,6 +261,26 @@ bool LoadedNumbers::takeValues(int32_t col, platform::LargeVector<double>& value
     values = std::move(c.doubles);
     c = Column{};
     return true;
+}
+
+double* LoadedNumbers::doublesOf(Column& c)
+{
+    // Made once a column at most: one lock serves every table's numbers.
+    static std::mutex making;
+    const std::lock_guard<std::mutex> lock(making);
+    if (c.doubles.empty())
+        c.doubles.resize(size_t(m_rows)); // left unset: each run writes its own rows
+    return c.doubles.data();
+}
+
+size_t LoadedNumbers::residentBytes() const
+{
+    size_t bytes = 0;
+    for (const Column& c : m_columns) {
+        bytes += platform::pages::residentBytes(c.codes.data(), c.codes.size() * sizeof(int32_t));
+        bytes += platform::pages::residentBytes(c.doubles.data(), c.doubles.size() * sizeof(double));
+    }
+    return bytes;
 }
 
 std::vector<LoadedNumbers::Run> LoadedNumbers::runs(int32_t channels, int32_t first)

@@ -67,10 +67,12 @@ public:
         void addSlow(double v);
         void finish();
 
+        LoadedNumbers* m_numbers = nullptr;
         Column* m_column = nullptr;
         size_t m_run = 0;
+        size_t m_first = 0; // the index of the run's first row
         int32_t* m_codes = nullptr;
-        double* m_doubles = nullptr;
+        double* m_doubles = nullptr; // once the run is kept as doubles
         int32_t m_count = 0;
         int32_t m_room = 0;
         // The code scale's index; kDoubles once the run is kept as doubles, kKept while every
@@ -101,13 +103,17 @@ public:
     // Forgets the numbers of a column, or of all.
     void drop(int32_t col);
     void clear();
+    // The bytes of the numbers the process has in memory (for tests and benchmarks).
+    size_t residentBytes() const;
 
 private:
     static constexpr int8_t kDoubles = -1;
     static constexpr int8_t kUnwritten = -2;
     static constexpr int8_t kKept = -3;
     struct Column {
-        // Rows 1..rows at index row - 1, each run in one of them (untouched memory in the other).
+        // Rows 1..rows at index row - 1, each run in one of them (untouched memory in the other);
+        // the doubles made only once a run of the column is kept as doubles: room never written
+        // beside the codes of every column would take memory where huge pages reach into it.
         platform::LargeVector<int32_t> codes;
         platform::LargeVector<double> doubles;
         std::vector<int8_t> scales; // per run: the code scale's index, or kDoubles, kKept, kUnwritten
@@ -115,6 +121,8 @@ private:
     Column* column(int32_t col);
     const Column* column(int32_t col) const;
     int32_t runLength(size_t run) const;
+    // The column's doubles, made where they are not yet (by the first of its runs on any thread).
+    double* doublesOf(Column& c);
 
     int32_t m_rows = 0;
     int32_t m_runRows = 1;

@@ -62,6 +62,14 @@ bool ScaleEndsNumbered(double low, double high);
 // divides widened about their middle), which is a scale again as written with fifteen digits.
 std::pair<double, double> ScaleEndsOfValues(double low, double high);
 
+// The range a display of its own scale for each channel (the Y and Y2 axes, the multi-scale
+// display) proposes for a channel whose scale runs from `low` to `high`: these ends where the
+// value axis divides them as they are (platform::chart::IsShownAxisRange), else the range it shows
+// of them in their order, low first (ends beyond 1E+249 cut there, equal ends or ends nearer than
+// the axis divides widened about their middle), which the axis divides again as written at its
+// size: every range proposed is one its OK takes.
+std::pair<double, double> ScaleEndsProposed(double low, double high);
+
 // The merge of the files of one load: a low end goes down to `value` (a high end up to it) and
 // takes its text; an end that holds no number (ScaleTextNumber) always takes it.
 void LowerScaleEnd(QString& low, double value, const QString& text);

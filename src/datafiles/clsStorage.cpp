@@ -4,12 +4,11 @@
 #include "datafiles/NumberText.h"
 #include "datafiles/RecordFile.h"
 #include "platform/codepage/CodePage.h"
-#include "platform/files/AtomicFile.h"
 #include "platform/locale/LocaleInfo.h"
 #include "platform/parallel/ParallelFor.h"
 #include "platform/vbrt/Vbrt.h"
 
-#include <QFile>
+#include <QIODevice>
 #include <QtEndian>
 #include <algorithm>
 #include <array>
@@ -934,11 +933,6 @@ void clsStorage::Action(int32_t code)
     m_maxCols = 0;
 }
 
-bool clsStorage::SaveToFile(const QString& path, bool) const
-{
-    return platform::writeFileAtomic(path, [this](QIODevice& f) { return writeTo(f); });
-}
-
 bool clsStorage::writeTo(QIODevice& f) const
 {
     records::RecordWriter head;
@@ -1005,12 +999,6 @@ std::optional<int64_t> clsStorage::FileBytesFromHead(const QByteArray& head, int
     if (stated > regular && (stated - regular) % block == 0)
         return stated;
     return regular;
-}
-
-bool clsStorage::LoadFromFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) && LoadFrom(f);
 }
 
 bool clsStorage::LoadFrom(QIODevice& f, bool withNumbers)
@@ -1165,10 +1153,3 @@ void clsStorage::AdoptNumbersOfCells()
     AdoptLoadedNumbers(valueColumnNumbers(m_cells.data(), m_maxRows, m_maxCols, &m_wide));
 }
 
-bool clsStorage::TryLoadFile(const QString& path)
-{
-    if (LoadFromFile(path))
-        return true;
-    Initialize();
-    return false;
-}

@@ -334,37 +334,30 @@ public:
     // slots stay until the column count grows again). Other codes do nothing.
     void Action(int32_t code);
 
-    // Writes the table: rows and columns (signed 32-bit), then one block per column slot from 0:
-    // dimension count (16-bit, 1), cell count (32-bit), first cell number (32-bit, 0), then 8
-    // bytes per cell. Written to a temporary file renamed over the old one; false when the file
-    // cannot be written (the old file then stays). The Boolean has no effect.
-    bool SaveToFile(const QString& path, bool dataOnly = false) const;
-    // The same bytes into a device; false when the device refuses a write.
+    // Writes the table into a device (the archive's member "sprd1.ss2"): rows and columns (signed
+    // 32-bit), then one block per column slot from 0: dimension count (16-bit, 1), cell count
+    // (32-bit), first cell number (32-bit, 0), then 8 bytes per cell. False when the device
+    // refuses a write.
     bool SaveTo(QIODevice& device) const { return writeTo(device); }
-    // Replaces the table by a file written by SaveToFile. Refused (false, table unchanged) when
-    // the file is missing, too short for the counts it gives, or not a table this class writes:
-    // negative counts, or a block of columns 0..C that is not one-dimensional from cell 0 with
-    // exactly rows + 1 cells. Bytes after the last of the C + 1 blocks are not read. The numbers
-    // of its value columns come with it, as a loader hands them over (AdoptLoadedNumbers).
-    bool LoadFromFile(const QString& path);
-    // The same from an open device of the file's bytes (its size the file's). With `withNumbers`
-    // false the numbers of the value columns do not come with it: the caller hands them over once
-    // the table is whole, its wide numbers read too (AdoptNumbersOfCells), so that a cell with a
-    // wide number is not read for a number it does not give.
+    // Replaces the table by the bytes SaveTo writes, read from an open device (its size the
+    // file's). Refused (false, table unchanged) when the bytes are too short for the counts they
+    // give, or not a table this class writes: negative counts, or a block of columns 0..C that is
+    // not one-dimensional from cell 0 with exactly rows + 1 cells. Bytes after the last of the
+    // C + 1 blocks are not read. The numbers of its value columns come with it, as a loader hands
+    // them over (AdoptLoadedNumbers); with `withNumbers` false they do not: the caller hands them
+    // over once the table is whole, its wide numbers read too (AdoptNumbersOfCells), so that a
+    // cell with a wide number is not read for a number it does not give.
     bool LoadFrom(QIODevice& device, bool withNumbers = true);
     // The numbers of the value columns as their cells read (their wide numbers where they keep
     // one), on several threads, handed over as a loader hands them (AdoptLoadedNumbers).
     void AdoptNumbersOfCells();
-    // LoadFromFile; when that fails the table is emptied and the result is false (there is no
-    // other grid file format this program reads).
-    bool TryLoadFile(const QString& path);
-    // The bytes of a file SaveToFile writes, from its first FileHeadBytes bytes (its counts) and
+    // The bytes of a table SaveTo writes, from its first FileHeadBytes bytes (its counts) and
     // the size it is said to have: that size when it adds whole blocks of emptied column slots to
     // the C + 1 blocks its counts give, otherwise the size of those C + 1 blocks; std::nullopt for
     // counts no table has.
     static constexpr int FileHeadBytes = 8;
     static std::optional<int64_t> FileBytesFromHead(const QByteArray& head, int64_t stated);
-    // The rows and columns a file SaveToFile writes gives in its first FileHeadBytes bytes;
+    // The rows and columns a table SaveTo writes gives in its first FileHeadBytes bytes;
     // std::nullopt for fewer bytes or counts no table has (negative).
     struct FileShape {
         int32_t rows = 0;
@@ -373,7 +366,7 @@ public:
     static std::optional<FileShape> FileShapeFromHead(const QByteArray& head);
 
 private:
-    // The table in the file layout SaveToFile writes; false when the device refuses a write.
+    // The table in the layout SaveTo writes; false when the device refuses a write.
     bool writeTo(QIODevice& device) const;
     static constexpr qsizetype kCellBytes = 8;
 

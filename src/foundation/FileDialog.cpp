@@ -1,7 +1,9 @@
 #include "foundation/FileDialog.h"
 
+#include "foundation/DataFolder.h"
 #include "foundation/DialogFit.h"
 #include "foundation/DriveList.h"
+#include "foundation/FileDialogState.h"
 #include "foundation/FileNameCompleter.h"
 #include "foundation/Language.h"
 #include "foundation/Message.h"
@@ -9,6 +11,7 @@
 #include "foundation/clsLibraryDetail.h"
 #include "platform/files/Drives.h"
 #include "platform/files/FileListModel.h"
+#include "platform/files/FileNames.h"
 #include "platform/files/FolderModel.h"
 #include "platform/vbrt/Vbrt.h"
 
@@ -18,10 +21,11 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -29,23 +33,33 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace {
 
 // How often the word under the list is looked at while its folder is read.
 constexpr int kFolderStatusInterval = 250;
-
-// The size the user left the dialog at, for the next one of this run.
-QSize& keptDialogSize()
-{
-    static QSize size;
-    return size;
-}
+// The dialog's size, and its columns' widths, before the user sets them.
+constexpr QSize kFirstSize(780, 470);
+constexpr int kSizeColumnWidth = 80;
+constexpr int kModifiedColumnWidth = 150;
+// The language texts of the names the dialog refuses, of a new folder and of sizes.
+constexpr int kTextNameTooLong = 940;
+constexpr int kTextNameCharacter = 941;
+constexpr int kTextNoFile = 942;
+constexpr int kTextNameTaken = 943;
+constexpr int kTextSizeBytes = 944;
+constexpr int kTextSizeOneByte = 945;
+constexpr int kTextSizeKilobytes = 946;
+constexpr int kTextNotRenamed = 947;
+constexpr int kTextPathTooLong = 948;
+constexpr int kTextNewFolder = 981;
 
 // The extension of a file name ("" without one; a name ending in a dot has none), from the name
 // alone.
@@ -63,9 +77,16 @@ QString folderAbove(const QString& path)
     return slash <= 0 ? QStringLiteral("/") : path.left(slash);
 }
 
-QString fileSizeText(qint64 bytes)
+// A file's size as the user's language writes it: bytes below a kilobyte, else whole kilobytes
+// (rounded up) with the language's thousands mark.
+std::function<QString(qint64)> fileSizeText()
 {
-    return QString::number((bytes + 1023) / 1024) + QStringLiteral(" KB");
+    return [bytes = GetLangText(kTextSizeBytes), oneByte = GetLangText(kTextSizeOneByte),
+            kilobytes = GetLangText(kTextSizeKilobytes)](qint64 size) {
+        if (size < 1024)
+            return (size == 1 ? oneByte : bytes).arg(size);
+        return kilobytes.arg(vb::Format(double((size + 1023) / 1024), QStringLiteral("#,##0")));
+    };
 }
 
 QString fileTimeText(const QDateTime& time)
@@ -99,6 +120,32 @@ private:
     }
     int m_userActs = 0;
 };
+
+// The message that refuses a name or path typed whose names hold a character no file name holds
+// (a line break, another control character); "" when there is none. `path` is what the message
+// names.
+QString refusedName(const QString& typed, const QString& path)
+{
+    const QStringList parts = typed.split(u'/');
+    const bool refused = std::any_of(parts.begin(), parts.end(), [](const QString& part) { return platform::refusedNameCharacter(part) >= 0; });
+    return refused ? GetLangText(kTextNameCharacter).arg(platform::visibleName(path)) : QString();
+}
+
+// The message that refuses `path` as a new file or folder when its name is longer than its folder's
+// file system takes (`longest` bytes; 0: unknown, the usual bound) or the whole path than the system
+// opens; "" when neither is.
+QString tooLong(const QString& path, qint64 longest)
+{
+    const qsizetype most = longest > 0 ? qsizetype(longest) : platform::kUsualLongestName;
+    const qsizetype name = platform::fileNameBytes(path.mid(path.lastIndexOf(u'/') + 1)).size();
+    if (name > most)
+        return GetLangText(kTextNameTooLong).arg(platform::visibleName(path), QString::number(most), QString::number(name));
+    const qsizetype whole = platform::fileNameBytes(path).size();
+    if (whole > platform::kLongestPath)
+        return GetLangText(kTextPathTooLong)
+            .arg(platform::visibleName(path), QString::number(platform::kLongestPath), QString::number(whole));
+    return QString();
+}
 
 QToolButton* dialogToolButton(QWidget* parent, QStyle::StandardPixmap icon)
 {
@@ -142,18 +189,48 @@ FileDialog::FileDialog(Mode mode, QWidget* owner, const QString& title, const QS
     buildControls(filters, selectedFilter);
     setTexts(title);
     ApplyFormFont(this);
-    const QSize room = ScreenRoom(*this);
-    resize((keptDialogSize().isValid() ? keptDialogSize() : QSize(780, 470)).boundedTo(room));
+    takeLook(LoadFileDialogLook());
     startIn(folder);
     if (m_mode == Mode::Save) {
-        nameEdit->setText(fileName);
-        const QString extension = suffixOf(fileName);
-        nameEdit->setSelection(0, int(fileName.size() - (extension.isEmpty() ? 0 : extension.size() + 1)));
+        m_proposedName = fileName;
+        proposeName();
     }
     nameEdit->setFocus();
 }
 
 FileDialog::~FileDialog() = default;
+
+void FileDialog::takeLook(const FileDialogLook& look)
+{
+    resize((look.size.isValid() ? look.size : kFirstSize).expandedTo(minimumSizeHint()).boundedTo(ScreenRoom(*this)));
+    if (look.columns.size() == 2) {
+        fileList->setColumnWidth(platform::FileListModel::SizeColumn, std::max(look.columns[0], 20));
+        fileList->setColumnWidth(platform::FileListModel::ModifiedColumn, std::max(look.columns[1], 20));
+    }
+    if (look.sortColumn >= 0 && look.sortColumn < platform::FileListModel::ColumnCount)
+        fileList->sortByColumn(look.sortColumn, look.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    if (look.split.size() == 2 && look.split[0] > 0 && look.split[1] > 0)
+        m_splitter->setSizes(look.split);
+}
+
+FileDialogLook FileDialog::look() const
+{
+    FileDialogLook look;
+    look.size = size();
+    look.columns = {fileList->columnWidth(platform::FileListModel::SizeColumn),
+                    fileList->columnWidth(platform::FileListModel::ModifiedColumn)};
+    look.sortColumn = fileList->header()->sortIndicatorSection();
+    look.descending = fileList->header()->sortIndicatorOrder() == Qt::DescendingOrder;
+    look.split = m_splitter->sizes();
+    return look;
+}
+
+void FileDialog::proposeName()
+{
+    nameEdit->setText(m_proposedName);
+    const QString extension = suffixOf(m_proposedName);
+    nameEdit->setSelection(0, int(m_proposedName.size() - (extension.isEmpty() ? 0 : extension.size() + 1)));
+}
 
 void FileDialog::buildControls(const QString& filters, const QString& selectedFilter)
 {
@@ -178,6 +255,7 @@ void FileDialog::buildControls(const QString& filters, const QString& selectedFi
     connect(newFolderButton, &QToolButton::clicked, this, &FileDialog::makeNewFolder);
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter = splitter;
     auto* left = new QWidget(splitter);
     auto* leftColumn = new QVBoxLayout(left);
     leftColumn->setContentsMargins(0, 0, 0, 0);
@@ -190,10 +268,13 @@ void FileDialog::buildControls(const QString& filters, const QString& selectedFi
     folderTree->setModel(m_folders.get());
     folderTree->setRootIndex(QModelIndex());
     folderTree->setHeaderHidden(true);
-    // Long folder names are shown whole: the tree scrolls sideways rather than cutting them.
-    folderTree->header()->setStretchLastSection(false);
-    folderTree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    // Every name shows from its start: the tree never scrolls sideways, a name longer than the
+    // room ends in "..." and shows whole in its tip (the tree is widened at the split).
+    folderTree->header()->setStretchLastSection(true);
+    folderTree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    folderTree->setTextElideMode(Qt::ElideRight);
     folderTree->installEventFilter(this);
+    folderTree->viewport()->installEventFilter(this);
     connect(folderTree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
         const QString path = m_folders->filePath(index);
         if (m_revealing || path.isEmpty() || path == m_folder)
@@ -225,8 +306,8 @@ void FileDialog::buildControls(const QString& filters, const QString& selectedFi
     // The names take the room the sizes and dates leave.
     fileList->header()->setStretchLastSection(false);
     fileList->header()->setSectionResizeMode(platform::FileListModel::NameColumn, QHeaderView::Stretch);
-    fileList->setColumnWidth(platform::FileListModel::SizeColumn, 80);
-    fileList->setColumnWidth(platform::FileListModel::ModifiedColumn, 150);
+    fileList->setColumnWidth(platform::FileListModel::SizeColumn, kSizeColumnWidth);
+    fileList->setColumnWidth(platform::FileListModel::ModifiedColumn, kModifiedColumnWidth);
     fileList->installEventFilter(this);
     connect(fileList, &QTreeView::doubleClicked, this, &FileDialog::entryActivated);
     // The name field follows the list only where the user moves in it.
@@ -234,7 +315,7 @@ void FileDialog::buildControls(const QString& filters, const QString& selectedFi
         if (static_cast<FileListView*>(fileList)->movedByUser())
             entryChosen(index);
     });
-    m_files->setSizeText(fileSizeText);
+    m_files->setSizeText(fileSizeText());
     m_files->setTimeText(fileTimeText);
     m_files->setFilesShown(m_mode != Mode::Folder);
     status = new QLabel(right);
@@ -254,6 +335,7 @@ void FileDialog::buildControls(const QString& filters, const QString& selectedFi
         m_folders->setFoldersOf(loaded, m_files->folderNames());
         updateStatus();
     });
+    connect(m_files.get(), &platform::FileListModel::folderLoaded, this, &FileDialog::folderListed);
     connect(m_files.get(), &platform::FileListModel::folderGone, this, &FileDialog::folderWentAway);
 
     auto* nameLabel = new QLabel(this);
@@ -328,14 +410,19 @@ void FileDialog::startIn(const QString& folder)
     if (!start.startsWith(u'/'))
         start = library_detail::joinPath(program, start);
     // A folder that is gone gives way to the nearest one above it; one whose drive does not answer
-    // (known at once when asked again) to the program folder.
+    // (known at once when asked again) to the data folder, else the program folder, with a word.
     for (QString candidate = QDir::cleanPath(start);; candidate = folderAbove(candidate)) {
         if (openFolder(candidate))
             return;
-        if (candidate == u"/" || AskFolder(candidate) == FolderState::NotAnswering)
+        if (candidate == u"/")
             break;
+        if (AskFolder(candidate) == FolderState::NotAnswering) {
+            SayDriveDoesNotAnswer(candidate);
+            break;
+        }
     }
-    if (!openFolder(program))
+    const QString data = LoadDataFolder();
+    if ((data.isEmpty() || !openFolder(data)) && !openFolder(program))
         openFolder(QStringLiteral("/"));
 }
 
@@ -344,11 +431,24 @@ bool FileDialog::openFolder(const QString& folder, bool remember)
     const QString clean = QDir::cleanPath(folder);
     if (!clean.startsWith(u'/') || AskFolder(clean, true) != FolderState::Opens)
         return false;
+    // A new folder's name being given is taken as it stands; the tree learns of it.
+    if (m_renameEditor)
+        endRenameEditor(true);
+    if (m_renameEditor) {
+        // Refused: the folder keeps the name it was made with.
+        m_renameEditor->removeEventFilter(this);
+        m_renameEditor->deleteLater();
+        m_renameEditor = nullptr;
+    }
+    if (!m_renaming.isEmpty())
+        finishRename(m_renaming);
+    m_chooseWhenListed.clear();
     if (remember && !m_folder.isEmpty() && clean != m_folder)
         m_back << m_folder;
     m_folder = clean;
     m_notice.clear();
-    lookIn->setText(clean);
+    m_picked = {};
+    lookIn->setText(platform::shownName(clean));
     m_driveOfFolder.reset();
     m_files->setFolder(clean);
     status->clear();
@@ -386,29 +486,122 @@ void FileDialog::goUp()
 
 void FileDialog::makeNewFolder()
 {
-    bool ok = false;
-    const QString name = QInputDialog::getText(this, GetLangText(981), GetLangText(984), QLineEdit::Normal,
-                                               GetLangText(981), &ok)
-                             .trimmed();
-    if (!ok || name.isEmpty())
-        return;
-    const QString path = library_detail::joinPath(m_folder, name);
-    if (name.contains(u'/') || name == u"." || name == u"..") {
-        ShowMessage(2, GetLangText(965).arg(path), QString());
-        return;
-    }
-    const platform::FolderMade made = platform::makeFolder(path, kFolderOpenBound);
+    const QString name = GetLangText(kTextNewFolder);
+    const platform::DriveChange made = platform::makeNewFolder(m_folder, name, kFolderOpenBound);
     if (!made.answered) {
-        SayDriveDoesNotAnswer(path);
+        SayDriveDoesNotAnswer(m_folder);
         return;
     }
+    const QString path = library_detail::joinPath(m_folder, made.error == 0 ? made.name : name);
     if (made.error != 0) {
-        ShowMessage(2, GetLangText(965).arg(path) + u'\n' + QString::fromLocal8Bit(std::strerror(made.error)), QString());
+        ShowMessage(2, GetLangText(965).arg(platform::shownName(path)) + u'\n' + QString::fromLocal8Bit(std::strerror(made.error)),
+                    QString());
         return;
     }
-    // The tree learns of it without a look; the new folder opens.
-    m_folders->index(path);
-    chooseFolder(path);
+    // The list shows it once it is read again, its name open to be changed.
+    m_renaming = made.name;
+    m_files->setFolder(m_folder);
+}
+
+void FileDialog::folderListed()
+{
+    if (!m_renaming.isEmpty()) {
+        renameWhenListed();
+    } else if (!m_chooseWhenListed.isEmpty()) {
+        if (const int row = m_files->rowOf(m_chooseWhenListed); row >= 0)
+            fileList->setCurrentIndex(m_files->index(row, platform::FileListModel::NameColumn));
+        m_chooseWhenListed.clear();
+    }
+}
+
+void FileDialog::renameWhenListed()
+{
+    if (m_renaming.isEmpty() || m_renameEditor)
+        return;
+    const int row = m_files->rowOf(m_renaming);
+    if (row < 0) {
+        finishRename(m_renaming);
+        return;
+    }
+    const QModelIndex index = m_files->index(row, platform::FileListModel::NameColumn);
+    fileList->setCurrentIndex(index);
+    fileList->scrollTo(index);
+    m_renameEditor = new QLineEdit(fileList->viewport());
+    m_renameEditor->setObjectName(QStringLiteral("renameEditor"));
+    m_renameEditor->setText(m_editedName.isEmpty() ? platform::shownName(m_renaming) : m_editedName);
+    m_editedName.clear();
+    QRect place = fileList->visualRect(index);
+    // Beside the icon, over the name.
+    const int icon = fileList->iconSize().isValid() ? fileList->iconSize().width() : fileList->style()->pixelMetric(QStyle::PM_SmallIconSize);
+    place.setLeft(place.left() + icon + 4);
+    m_renameEditor->setGeometry(place);
+    m_renameEditor->selectAll();
+    m_renameEditor->installEventFilter(this);
+    m_renameEditor->show();
+    m_renameEditor->setFocus();
+}
+
+void FileDialog::endRenameEditor(bool take)
+{
+    if (!m_renameEditor)
+        return;
+    QLineEdit* editor = m_renameEditor;
+    m_renameEditor = nullptr;
+    const QString typed = editor->text().trimmed();
+    editor->removeEventFilter(this);
+    editor->hide();
+    editor->deleteLater();
+    const QString from = m_renaming;
+    if (!take || typed.isEmpty() || typed == platform::shownName(from)) {
+        finishRename(from);
+        return;
+    }
+    const QString to = library_detail::joinPath(m_folder, typed);
+    // Refused: the editor opens again with what the user typed.
+    const auto refuse = [this, &typed](const QString& message) {
+        ShowMessage(2, message, QString());
+        m_editedName = typed;
+        renameWhenListed();
+    };
+    // One name: no "/" in it either.
+    if (platform::refusedNameCharacter(typed) >= 0 || typed == u"." || typed == u"..")
+        return refuse(GetLangText(kTextNameCharacter).arg(platform::visibleName(to)));
+    // Its folder's file system says how long a name may be.
+    const platform::FolderAnswer folder = platform::askFolder(m_folder, kFolderOpenBound);
+    if (!folder.answered) {
+        SayDriveDoesNotAnswer(to);
+        finishRename(from);
+        return;
+    }
+    if (const QString refusal = tooLong(to, folder.longestName); !refusal.isEmpty())
+        return refuse(refusal);
+    const platform::DriveChange renamed = platform::renameEntry(library_detail::joinPath(m_folder, from), to, kFolderOpenBound);
+    if (!renamed.answered) {
+        SayDriveDoesNotAnswer(to);
+        finishRename(from);
+        return;
+    }
+    if (renamed.error == EEXIST || renamed.error == ENOTEMPTY)
+        return refuse(GetLangText(kTextNameTaken).arg(platform::visibleName(to)));
+    if (renamed.error != 0)
+        return refuse(GetLangText(kTextNotRenamed).arg(platform::visibleName(to)) + u'\n' +
+                      QString::fromLocal8Bit(std::strerror(renamed.error)));
+    finishRename(typed);
+}
+
+void FileDialog::finishRename(const QString& name)
+{
+    m_renaming.clear();
+    // The tree learns of the folder without a look; the list shows it chosen.
+    m_folders->index(library_detail::joinPath(m_folder, name));
+    const int row = m_files->rowOf(name);
+    if (row >= 0 && !m_files->reading()) {
+        fileList->setCurrentIndex(m_files->index(row, platform::FileListModel::NameColumn));
+    } else {
+        m_chooseWhenListed = name;
+        m_files->setFolder(m_folder);
+    }
+    fileList->setFocus();
 }
 
 void FileDialog::revealFolder()
@@ -420,9 +613,6 @@ void FileDialog::revealFolder()
     folderTree->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     folderTree->scrollTo(index, QAbstractItemView::PositionAtCenter);
     m_revealing = false;
-    // Sideways the folder's name is shown from its start, with the branch before it.
-    QScrollBar* sideways = folderTree->horizontalScrollBar();
-    sideways->setValue(std::max(0, sideways->value() + folderTree->visualRect(index).left() - 2 * folderTree->indentation()));
 }
 
 void FileDialog::folderWentAway(QString gone)
@@ -434,7 +624,7 @@ void FileDialog::folderWentAway(QString gone)
     startIn(folderAbove(gone));
     m_back.removeAll(gone);
     backButton->setEnabled(!m_back.isEmpty());
-    m_notice = GetLangText(999).arg(gone);
+    m_notice = GetLangText(999).arg(platform::visibleName(gone));
     updateStatus();
 }
 
@@ -465,6 +655,11 @@ void FileDialog::typeChosen(int index)
     if (m_mode == Mode::Save && !suffix.isEmpty() && !extension.isEmpty() &&
         FilterPatterns(m_lastFilter).contains(QStringLiteral("*.") + suffix, Qt::CaseInsensitive))
         nameEdit->setText(name.left(name.size() - suffix.size()) + extension);
+    // The name proposed when the user moves to another folder too.
+    const QString proposedSuffix = suffixOf(m_proposedName);
+    if (!proposedSuffix.isEmpty() && !extension.isEmpty() &&
+        FilterPatterns(m_lastFilter).contains(QStringLiteral("*.") + proposedSuffix, Qt::CaseInsensitive))
+        m_proposedName = m_proposedName.left(m_proposedName.size() - proposedSuffix.size()) + extension;
     m_lastFilter = filter;
 }
 
@@ -474,7 +669,16 @@ void FileDialog::entryChosen(const QModelIndex& index)
         return;
     // A file names the file to open or save; in a folder choice, a folder names the folder.
     if (m_files->isFolder(index) == (m_mode == Mode::Folder))
-        nameEdit->setText(index.siblingAtColumn(platform::FileListModel::NameColumn).data().toString());
+        nameEdit->setText(pick(index));
+}
+
+QString FileDialog::pick(const QModelIndex& index)
+{
+    m_picked.shown = index.siblingAtColumn(platform::FileListModel::NameColumn).data().toString();
+    m_picked.path = m_files->filePath(index);
+    if (m_mode == Mode::Save && !m_files->isFolder(index))
+        m_proposedName = m_picked.shown;
+    return m_picked.shown;
 }
 
 void FileDialog::entryActivated(const QModelIndex& index)
@@ -486,12 +690,16 @@ void FileDialog::entryActivated(const QModelIndex& index)
             nameEdit->clear();
         return;
     }
-    nameEdit->setText(index.siblingAtColumn(platform::FileListModel::NameColumn).data().toString());
+    nameEdit->setText(pick(index));
     accept();
 }
 
 QString FileDialog::pathOf(const QString& typed) const
 {
+    // The entry chosen in the list, by its name as the drive holds it (which its name as shown may
+    // not give back).
+    if (!m_picked.path.isEmpty() && typed == m_picked.shown)
+        return m_picked.path;
     return PathTyped(typed, m_folder);
 }
 
@@ -527,6 +735,12 @@ bool FileDialog::acceptFile(const QString& typed)
         return false;
     }
     QString path = pathOf(typed);
+    // A name no file can have is refused before any drive is asked (a name chosen in the list is
+    // the drive's own).
+    if (const QString refusal = path == m_picked.path ? QString() : refusedName(typed, path); !refusal.isEmpty()) {
+        ShowMessage(2, refusal, QString());
+        return false;
+    }
     platform::FolderAnswer answer = platform::askFolder(path, kFolderOpenBound);
     if (answer.answered && !answer.exists && m_mode == Mode::Save && WithFilterExtension(path, selectedFilter()) != path) {
         path = WithFilterExtension(path, selectedFilter());
@@ -537,8 +751,18 @@ bool FileDialog::acceptFile(const QString& typed)
         return false;
     }
     if (answer.isFolder) {
-        if (chooseFolder(path))
-            nameEdit->clear();
+        // A save keeps proposing its name in the folder opened.
+        if (chooseFolder(path)) {
+            if (m_mode == Mode::Save)
+                proposeName();
+            else
+                nameEdit->clear();
+        }
+        return false;
+    }
+    // A device, a pipe or a socket is never written or read as a file, nor offered to be replaced.
+    if (answer.exists && !answer.isFile) {
+        ShowMessage(2, GetLangText(kTextNoFile).arg(platform::visibleName(path)), QString());
         return false;
     }
     if (m_mode == Mode::Open) {
@@ -558,6 +782,10 @@ bool FileDialog::acceptFile(const QString& typed)
             ShowMessage(2, GetLangText(964).arg(folder), QString());
             return false;
         }
+        if (const QString refusal = tooLong(path, above.longestName); !refusal.isEmpty()) {
+            ShowMessage(2, refusal, QString());
+            return false;
+        }
     } else if (m_askReplace && ShowMessage(1, GetLangText(702).arg(path), QString()) != vbYes) {
         return false;
     }
@@ -567,6 +795,35 @@ bool FileDialog::acceptFile(const QString& typed)
 
 bool FileDialog::eventFilter(QObject* watched, QEvent* event)
 {
+    // The new folder's name: Return takes it, Escape keeps the name it was made with, and so does
+    // leaving it (what it holds then is taken).
+    if (m_renameEditor && watched == m_renameEditor) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+                endRenameEditor(key != Qt::Key_Escape);
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            QTimer::singleShot(0, this, [this, editor = QPointer<QLineEdit>(m_renameEditor)] {
+                if (editor && editor == m_renameEditor)
+                    endRenameEditor(true);
+            });
+        }
+        return QDialog::eventFilter(watched, event);
+    }
+    // A folder's name cut at the tree's edge shows whole in its tip.
+    if (event->type() == QEvent::ToolTip && watched == folderTree->viewport()) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = folderTree->indexAt(help->pos());
+        const QString name = index.data().toString();
+        const int room = folderTree->visualRect(index).width() - folderTree->iconSize().width() - 8;
+        if (index.isValid() && folderTree->fontMetrics().horizontalAdvance(name) > room)
+            QToolTip::showText(help->globalPos(), name, folderTree->viewport(), folderTree->visualRect(index));
+        else
+            QToolTip::hideText();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress && (watched == fileList || watched == folderTree)) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -595,6 +852,6 @@ void FileDialog::showEvent(QShowEvent* event)
 void FileDialog::done(int result)
 {
     m_statusTimer->stop();
-    keptDialogSize() = size();
+    SaveFileDialogLook(look());
     QDialog::done(result);
 }

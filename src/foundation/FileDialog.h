@@ -19,13 +19,31 @@
 // - is asked of a worker with the drive bound (platform/files/Drives.h) and waited on for about a
 // second at most: a path whose drive does not answer by then is refused with "The drive does not
 // answer" and the path (foundation/DriveList.h), the dialog staying open. Its close never waits.
+// Where its folder cannot be opened it opens the nearest folder above it; where that folder's
+// drive does not answer, the data folder (foundation/DataFolder.h), else the program folder.
 //
-// Accepting: a typed folder opens it; in a save dialog a name without an extension gets the chosen
-// type's extension, and an existing file is replaced only after the user answers Yes to text 702
-// (when asked to ask); an open dialog refuses a name that is not there (text 963), a save or
-// folder choice a folder that is not there (text 964). The dialog writes no settings.
+// Accepting: a typed folder opens it (a save keeps proposing its name there); in a save dialog a
+// name without an extension gets the chosen type's extension, and an existing file is replaced
+// only after the user answers Yes to text 702 (when asked to ask); an open dialog refuses a name
+// that is not there (text 963), a save or folder choice a folder that is not there (text 964).
+// Refused at once, the dialog staying open, each with a message that names it: a name holding a
+// line break or another character no file name holds (before any drive is asked), a new name
+// longer than its drive's file system takes (in bytes of the name; the whole path longer than the
+// system opens), and a device, pipe or socket (never offered to be replaced). A file chosen in the
+// list is the file taken, by its name as the drive holds it (platform/files/FileNames.h), also
+// where that name is not UTF-8.
+//
+// New folder makes a folder under the first free name of "New folder", "New folder (2)" ... and
+// opens its name in the list to be changed in place; a name that stands there already is refused
+// with a message naming it and the editor opens again. Sizes show as the user's language writes
+// them ("2 bytes", "2,500 KB"). The tree shows every name from its start, never scrolling
+// sideways. The dialog's size, its columns, its sort and its split are kept in the program's
+// settings (foundation/FileDialogState.h); nothing in the toolkit's.
+
+#include "foundation/FileDialogState.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -35,6 +53,7 @@
 class FileNameCompleter;
 class QComboBox;
 class QLabel;
+class QSplitter;
 class QLineEdit;
 class QPushButton;
 class QTimer;
@@ -109,6 +128,15 @@ private:
     void goBack();
     void goUp();
     void makeNewFolder();
+    // The list was read: a new folder's name opens to be changed, or a renamed folder is chosen.
+    void folderListed();
+    // Opens the editor of the new folder's name over its row (once the list shows it).
+    void renameWhenListed();
+    // The editor closed: with `take`, its name is given to the folder (or refused, and the editor
+    // opens again).
+    void endRenameEditor(bool take);
+    // The new folder is called `name` now: the tree learns of it, the list shows it chosen.
+    void finishRename(const QString& name);
     void revealFolder();
     void updateStatus();
     // The folder shown has gone: the nearest folder above it that is there opens, and the word
@@ -117,6 +145,12 @@ private:
     void typeChosen(int index);
     void entryActivated(const QModelIndex& index);
     void entryChosen(const QModelIndex& index);
+    // The entry's name as shown, for the name field; the entry is what that name means from now.
+    QString pick(const QModelIndex& index);
+    // The name proposed for the save, its stem selected.
+    void proposeName();
+    void takeLook(const FileDialogLook& look);
+    FileDialogLook look() const;
     // The absolute path the user means by `typed` (relative to the open folder; "~" the home).
     QString pathOf(const QString& typed) const;
     bool acceptFolder(const QString& typed);
@@ -130,6 +164,16 @@ private:
     QString m_chosen;
     QString m_lastFilter;
     bool m_revealing = false;
+    QString m_proposedName; // a save's name, proposed again in each folder the user types
+    struct Picked {
+        QString shown; // its name as the list shows it
+        QString path;  // its path as the drive holds it
+    } m_picked;        // the entry chosen in the list, while its name is in the name field
+    QString m_renaming;         // the new folder whose name is being given
+    QString m_editedName;       // the name typed into its editor, refused
+    QString m_chooseWhenListed; // the folder to choose once the list is read
+    QPointer<QLineEdit> m_renameEditor;
+    QSplitter* m_splitter = nullptr;
     std::unique_ptr<platform::FolderModel> m_folders;
     std::unique_ptr<platform::FileListModel> m_files;
     std::unique_ptr<FileNameCompleter> m_completer; // goes before the list it offers from

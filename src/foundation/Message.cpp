@@ -1,11 +1,14 @@
 #include "foundation/Message.h"
 
+#include "foundation/DialogFit.h"
 #include "foundation/Language.h"
 #include "foundation/MousePointer.h"
+#include "platform/files/FileNames.h"
 #include "platform/screen/Twips.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPushButton>
@@ -23,6 +26,9 @@ MessageBoxHook& messageBoxHookSlot()
     static MessageBoxHook hook;
     return hook;
 }
+
+// Whether every box closes at once (the program's end was asked by the system).
+bool gAnswerAtOnce = false;
 
 using platform::pixelsToTwips;
 using platform::twipsToPixels;
@@ -59,6 +65,104 @@ KindSetup setupOf(int16_t kind)
 QString messageBoxProgramName()
 {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
+
+const QString kEllipsis = QStringLiteral("\u2026");
+
+// Whether a line may break after the character at `at` (a blank or a path's separator).
+bool breaksAfter(QChar c)
+{
+    return c == u' ' || c == u'/' || c == u'\\' || c == u'-' || c == u'_' || c == u'.' || c == u',';
+}
+
+// The end of the longest start of `text` from `from` that fits `width`: at least one character
+// (a pair of surrogates kept whole).
+qsizetype fittingEnd(const QString& text, qsizetype from, const QFontMetrics& metrics, int width)
+{
+    qsizetype low = from + 1;
+    qsizetype high = text.size();
+    if (low < high && text.at(low - 1).isHighSurrogate())
+        ++low;
+    while (low < high) {
+        const qsizetype mid = (low + high + 1) / 2;
+        if (metrics.horizontalAdvance(QStringView(text).mid(from, mid - from).toString()) <= width)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    if (low < text.size() && low > from + 1 && text.at(low - 1).isHighSurrogate())
+        --low;
+    return low;
+}
+
+// The line broken into lines no wider than `width`: after a blank or a separator where one is in
+// the last part of the line, else anywhere.
+QStringList wrapped(const QString& line, const QFontMetrics& metrics, int width)
+{
+    QStringList lines;
+    qsizetype from = 0;
+    while (metrics.horizontalAdvance(QStringView(line).mid(from).toString()) > width) {
+        qsizetype end = fittingEnd(line, from, metrics, width);
+        for (qsizetype at = end - 1; at > from + (end - from) / 2; --at) {
+            if (breaksAfter(line.at(at))) {
+                end = at + 1;
+                break;
+            }
+        }
+        lines << line.mid(from, end - from);
+        from = end;
+    }
+    lines << line.mid(from);
+    return lines;
+}
+
+// The line in at most `most` lines of `width`: its first lines, "..." and its end.
+QStringList shortened(const QString& line, const QFontMetrics& metrics, int width, qsizetype most)
+{
+    QStringList lines = wrapped(line, metrics, width);
+    if (lines.size() <= most)
+        return lines;
+    const qsizetype head = most / 2;
+    qsizetype tailLines = most - head;
+    lines = lines.mid(0, head);
+    // The end of the line, filled from its last character back.
+    QStringList tail;
+    qsizetype end = line.size();
+    while (tailLines-- > 0) {
+        const QString lead = tailLines == 0 ? kEllipsis : QString();
+        qsizetype start = end;
+        while (start > 0 && metrics.horizontalAdvance(lead + QStringView(line).mid(start - 1, end - start + 1).toString()) <= width)
+            --start;
+        if (start > 0 && line.at(start).isLowSurrogate())
+            ++start;
+        tail.prepend(lead + line.mid(start, end - start));
+        end = start;
+    }
+    return lines + tail;
+}
+
+// The message in lines no wider than `width`, at most `most` of them: long words and paths are
+// broken; where the lines are too many, the longest are shortened in their middle, and at last the
+// middle lines of the message give way to "...", so that its first and last lines (the cause)
+// always show.
+QStringList fittedLines(const QString& message, const QFontMetrics& metrics, int width, qsizetype most)
+{
+    const QStringList lines = message.split(u'\n');
+    const auto fitted = [&](qsizetype perLine) {
+        QStringList out;
+        for (const QString& line : lines)
+            out << shortened(line, metrics, width, perLine);
+        return out;
+    };
+    QStringList out = fitted(most);
+    for (qsizetype perLine = 4; out.size() > most && perLine >= 2; --perLine)
+        out = fitted(perLine);
+    if (out.size() > most) {
+        const qsizetype tail = std::max<qsizetype>(1, (most - 1) / 2);
+        const qsizetype head = std::max<qsizetype>(0, most - 1 - tail);
+        out = out.mid(0, head) + QStringList{kEllipsis} + out.mid(out.size() - tail);
+    }
+    return out;
 }
 
 } // namespace
@@ -267,12 +371,22 @@ int32_t frmMessageBox::MsgBox(const QString& message, int32_t style, const QStri
 
     setWindowTitle(title.isEmpty() ? messageBoxProgramName() : title);
 
-    // Message label: one line per line of the message, as wide as its longest line.
-    QString shown = message;
+    // Message label: one line per line of the message, as wide as its longest line, within the
+    // room the screen has: a longer line is broken, and a message of more lines than the screen
+    // holds is shortened in its middle, so that the box, its buttons and the cause at its end
+    // always show. A name's bytes that are not UTF-8 show as U+FFFD.
+    QString shown = platform::shownName(message);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    lblMessage->setText(shown);
-    lblMessage->adjustSize();
+    m_message = shown;
     const int labelLeft = kIconLeftTwips + 1000;
+    const QSize room = ScreenRoom(*this);
+    const int widestLabel = std::max(80, room.width() - twipsToPixels(labelLeft + 1000));
+    // Above the label, and below it the gap, the buttons and the margin under them.
+    const int besideLabel = twipsToPixels(kLabelTopTwips + 150 + kButtonHeightTwips + (kClientHeightTwips - kButtonTopTwips - kButtonHeightTwips));
+    const QFontMetrics metrics(lblMessage->font());
+    const qsizetype mostLines = std::max(3, (room.height() - besideLabel) / std::max(1, metrics.lineSpacing()));
+    lblMessage->setText(fittedLines(shown, metrics, widestLabel, mostLines).join(u'\n'));
+    lblMessage->adjustSize();
     lblMessage->move(twipsToPixels(labelLeft), twipsToPixels(kLabelTopTwips));
 
     // Width grows with the label and with the buttons; the height stays.
@@ -282,6 +396,7 @@ int32_t frmMessageBox::MsgBox(const QString& message, int32_t style, const QStri
         widthTwips = labelLeft + labelWidthTwips + 1000;
     if (m_buttonCount * kButtonWidthTwips + 1000 > widthTwips)
         widthTwips = m_buttonCount * kButtonWidthTwips + 1000;
+    widthTwips = std::min(widthTwips, std::max(pixelsToTwips(room.width()), m_buttonCount * kButtonWidthTwips + 1000));
     // The height stays unless the message runs into the buttons: then the buttons move below
     // it and the box grows by as much, so a long message is never hidden behind them.
     const int labelBottomTwips = kLabelTopTwips + pixelsToTwips(lblMessage->height());
@@ -303,10 +418,10 @@ int32_t frmMessageBox::MsgBox(const QString& message, int32_t style, const QStri
     QPushButton* def = cmdCommand[static_cast<size_t>(m_defaultButton)];
     def->setDefault(true);
 
-    // Centred on the screen.
+    // Centred on the screen's room (without its panels).
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+        const QRect area = screen->availableGeometry();
+        move(area.left() + std::max(0, (area.width() - width()) / 2), area.top() + std::max(0, (area.height() - height()) / 2));
     }
 
     m_pressed = -1;
@@ -314,7 +429,7 @@ int32_t frmMessageBox::MsgBox(const QString& message, int32_t style, const QStri
         m_focusDone = true;
         def->setFocus();
         hook(*this);
-    } else {
+    } else if (!gAnswerAtOnce) {
         activateWindow();
         exec();
     }
@@ -327,6 +442,17 @@ void frmMessageBox::pressButton(int index)
 {
     m_pressed = index;
     accept();
+}
+
+void AnswerMessageBoxesAtOnce(bool atOnce)
+{
+    gAnswerAtOnce = atOnce;
+    if (!atOnce)
+        return;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<frmMessageBox*>(window); box && box->isVisible())
+            box->reject();
+    }
 }
 
 void frmMessageBox::reject()

@@ -69,7 +69,10 @@ public:
 
     // Lays the box out for the message, style and title and shows it modally; returns the
     // result code of the pressed button. Closing it with the frame or Esc answers Cancel or No
-    // where the box offers them.
+    // where the box offers them. The box is never wider or taller than the screen's room (its
+    // available area): a longer line of the message is broken (a word or path within it too), a
+    // message of more lines than the room holds shows its first and last lines with "..." for
+    // the middle, and the box is centred on that room.
     int32_t MsgBox(const QString& message, int32_t style, const QString& title);
 
     // Icons: 0 critical, 1 question, 2 exclamation, 3 information.
@@ -77,7 +80,9 @@ public:
     QLabel* lblMessage = nullptr;
     std::array<QPushButton*, 3> cmdCommand{};
 
-    // What the box shows (used by tests and hooks).
+    // What the box shows (used by tests and hooks): the message as given (its lines ended by
+    // "\n"), which the label shows broken and shortened to fit the screen.
+    const QString& message() const { return m_message; }
     int visibleIcon() const;  // -1 when no icon is shown
     int buttonCount() const { return m_buttonCount; }
     int defaultButton() const { return m_defaultButton; }
@@ -95,6 +100,7 @@ protected:
 private:
     void pressButton(int index);
 
+    QString m_message;
     int m_pressed = -1;
     int m_defaultButton = 0;
     std::array<int32_t, 3> m_results{1, 0, 0};
@@ -107,3 +113,9 @@ private:
 using MessageBoxHook = std::function<void(frmMessageBox& box)>;
 void setMessageBoxHook(MessageBoxHook hook);
 MessageBoxHook messageBoxHook();
+
+// The system asked the program to end (app/TerminationSignal.h): while `atOnce` holds every
+// message box closes as if answered with its frame or Esc (closeResult) - the boxes open now at
+// once, those still to come as soon as they are laid out (each still logged, and still given to
+// the hook) - so that no box holds the program's end.
+void AnswerMessageBoxesAtOnce(bool atOnce);

@@ -5,12 +5,34 @@
 #include "foundation/clsCommon.h"
 
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+
+// Ends a wait once its window is put up (exposed).
+class ExposeWatch : public QObject {
+public:
+    explicit ExposeWatch(QEventLoop& loop) : m_loop(loop) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The loop ends with this turn, once the window has taken the event (and painted).
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed())
+            m_loop.quit();
+        return false;
+    }
+
+private:
+    QEventLoop& m_loop;
+};
+
+} // namespace
 
 frmProgress::frmProgress(int16_t slot, QWidget* parent) : QDialog(parent), m_slot(slot)
 {
@@ -70,6 +92,27 @@ void frmProgress::flush()
         pbProgress->repaint();
     ++m_repaints;
     m_sinceRepaint.start();
+}
+
+bool frmProgress::showDrawn()
+{
+    show();
+    QWindow* window = windowHandle();
+    const bool wait = window && !window->isExposed();
+    if (wait) {
+        // The window system's answer comes as an event: the loop runs until it does.
+        QEventLoop loop;
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+        ExposeWatch watch(loop);
+        window->installEventFilter(&watch);
+        limit.start(kShowWaitMs);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        window->removeEventFilter(&watch);
+    }
+    repaint();
+    return wait;
 }
 
 void frmProgress::cancelClicked()

@@ -39,6 +39,13 @@ public:
     // How often the bar was repainted for new values.
     int repaintCount() const { return m_repaints; }
 
+    // Shows the window and draws it before it returns: the work that follows on this thread (a
+    // save's first steps run before its next turn of the event loop) never leaves an empty frame
+    // on the screen. It runs the event loop (user input is not taken meanwhile) until the window
+    // system has put the window up, up to kShowWaitMs; true when it ran it.
+    bool showDrawn();
+    static constexpr int kShowWaitMs = 500;
+
     // Escape: Cancel where the Cancel button shows; the window stays.
     void reject() override;
 

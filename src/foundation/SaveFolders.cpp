@@ -1,23 +1,39 @@
 #include "foundation/SaveFolders.h"
 
 #include "foundation/DriveList.h"
+#include "foundation/FileDialogState.h"
 #include "foundation/clsLibrary.h"
 
 #include <QFileInfo>
 
 #include <array>
+#include <optional>
 
 namespace {
 
-std::array<QString, 3>& lastFolders()
+// The folders of this start: each read from the settings once.
+std::array<std::optional<QString>, 3>& lastFolders()
 {
-    static std::array<QString, 3> folders;
+    static std::array<std::optional<QString>, 3> folders;
     return folders;
 }
 
-QString& lastFolder(SaveKind kind)
+QString kindName(SaveKind kind)
 {
-    return lastFolders()[static_cast<size_t>(kind)];
+    switch (kind) {
+    case SaveKind::Pdf: return QStringLiteral("Pdf");
+    case SaveKind::Picture: return QStringLiteral("Picture");
+    case SaveKind::Archive: return QStringLiteral("Archive");
+    }
+    return QString();
+}
+
+QString lastFolder(SaveKind kind)
+{
+    std::optional<QString>& folder = lastFolders()[static_cast<size_t>(kind)];
+    if (!folder)
+        folder = LoadChoiceFolder(kindName(kind));
+    return *folder;
 }
 
 } // namespace
@@ -38,8 +54,11 @@ SaveStart SaveDialogStart(SaveKind kind, const QString& dataFile, const QString&
 
 void RememberSaveFolder(SaveKind kind, const QString& savedPath)
 {
-    if (!savedPath.isEmpty())
-        lastFolder(kind) = QFileInfo(savedPath).absolutePath();
+    if (savedPath.isEmpty())
+        return;
+    const QString folder = QFileInfo(savedPath).absolutePath();
+    lastFolders()[static_cast<size_t>(kind)] = folder;
+    SaveChoiceFolder(kindName(kind), folder);
 }
 
 QString AskFileOfKind(SaveKind kind, QWidget* owner, const QString& title, const QString& filter,

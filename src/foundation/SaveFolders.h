@@ -1,7 +1,8 @@
 #pragma once
 // Where the save dialogs of the program start. Each kind of file (PDF prints, pictures of the
-// chart, analysis archives) starts in the folder a file of that kind was last saved in during
-// this run, while that folder still exists, else in the folder of the window's first data file;
+// chart, analysis archives) starts in the folder a file of that kind was last saved in, in this
+// start or an earlier one (kept in the program's settings, foundation/FileDialogState.h), while
+// that folder still exists, else in the folder of the window's first data file;
 // the suggested name is the data file's name with the kind's extension. Neither folder is looked
 // at on this thread: each is asked with a bound, and the dialog passes over one whose drive does
 // not answer, with a word (FolderThatAnswers, foundation/DriveList.h).
@@ -32,5 +33,6 @@ void RememberSaveFolder(SaveKind kind, const QString& savedPath);
 QString AskFileOfKind(SaveKind kind, QWidget* owner, const QString& title, const QString& filter,
                       const QString& dataFile, const QString& extension, bool open = false);
 
-// Forgets every remembered folder (a fresh program's state; tests).
+// Forgets what this start remembered (a fresh start's state, which reads the settings again;
+// tests).
 void ForgetSaveFolders();

@@ -25,7 +25,9 @@
 //    copied into a temporary file beside its target, synced and renamed over it (on the
 //    operation's thread; its first file into a folder removes what programs that ended during a
 //    save left there, and each folder's entry is synced once at its end), so a failed copy
-//    leaves the old target whole and nothing half-written. The open, save and folder dialogs are the program's own, which never wait
+//    leaves the old target whole and nothing half-written; one given up writes nothing more (but
+//    the one write its drive held) and removes its temporary file once the drive answers. The
+//    program's end waits for an operation that runs on the user-interface thread, as for a save. The open, save and folder dialogs are the program's own, which never wait
 //    on a drive (foundation/FileDialog.h); the colour and font dialogs are Qt's.
 //    `setDialogHook` answers them in their place.
 //  - Window messages: `hookWindow` starts the queue and catches LibraryMessageEvent sent to the
@@ -318,7 +320,9 @@ public:
     float NetToHostSingle(float value) const { return HostToNetSingle(value); }
 
     // Common dialogs. The chosen path or "" when cancelled; the chosen colour or the initial one;
-    // the chosen face name or "" (the font arguments then hold the choice).
+    // the chosen face name or "" (the font arguments then hold the choice). A file or folder
+    // dialog given no folder starts in the folder the last choice of its kind (open, save,
+    // folder) was made in, in this start or an earlier one, else in the program folder.
     QString showFolderSelect(QWidget* owner, const QString& title, const QString& folder);
     // filter: description and pattern pairs separated by NUL (or "|") characters.
     QString showFileOpen(QWidget* owner, const QString& title, const QString& filter, const QString& folder,

@@ -4,6 +4,7 @@
 
 #include "foundation/DriveList.h"
 #include "foundation/FileDialog.h"
+#include "foundation/FileDialogState.h"
 #include "foundation/Language.h"
 #include "foundation/Message.h"
 #include "foundation/clsLibraryDetail.h"
@@ -11,6 +12,7 @@
 #include <QRegularExpression>
 #include <QColor>
 #include <QColorDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QSettings>
 #include <QStandardPaths>
@@ -71,8 +73,20 @@ void keepToolkitSettingsOwn()
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, own);
 }
 
+// The word under which the folder of a choice of this kind is kept.
+QString choiceKind(LibraryDialog::Kind kind)
+{
+    switch (kind) {
+    case LibraryDialog::Kind::FileOpen: return QStringLiteral("Open");
+    case LibraryDialog::Kind::FileSave: return QStringLiteral("Save");
+    case LibraryDialog::Kind::Folder: return QStringLiteral("Folder");
+    default: return QString();
+    }
+}
+
 // The program's file dialog for an open, save or folder choice: the chosen path ("" when the
-// dialog was closed) and the type chosen.
+// dialog was closed) and the type chosen. The folder of the choice is kept for the next dialog of
+// its kind that is given none.
 void runFileDialog(LibraryDialog& d, FileDialog::Mode mode)
 {
     FileDialog dialog(mode, d.owner, d.title, d.filter, d.selectedFilter, d.folder, d.fileName, d.flags & 2);
@@ -80,6 +94,8 @@ void runFileDialog(LibraryDialog& d, FileDialog::Mode mode)
     d.path = dialog.exec() == QDialog::Accepted ? dialog.chosenPath() : QString();
     if (mode != FileDialog::Mode::Folder)
         d.selectedFilter = dialog.selectedFilter();
+    if (!d.path.isEmpty())
+        SaveChoiceFolder(choiceKind(d.kind), mode == FileDialog::Mode::Folder ? d.path : QFileInfo(d.path).absolutePath());
 }
 
 } // namespace
@@ -145,8 +161,9 @@ void clsLibrary::runDialog(LibraryDialog& d) const
     d.accepted = !d.path.isEmpty();
 }
 
-// A dialog that chooses a path; the program folder when no folder is given. A folder whose drive
-// does not answer is passed over, with a word.
+// A dialog that chooses a path; when no folder is given, the folder the last choice of its kind
+// was made in, else the program folder. A folder whose drive does not answer is passed over, with
+// a word.
 QString clsLibrary::choosePath(LibraryDialog::Kind kind, QWidget* owner, const QString& title, const QString& filter,
                                const QString& folder, const QString& fileName, int32_t flags) const
 {
@@ -155,7 +172,8 @@ QString clsLibrary::choosePath(LibraryDialog::Kind kind, QWidget* owner, const Q
     d.owner = owner;
     d.title = title;
     d.filter = qtFilter(filter);
-    d.folder = FolderThatAnswers(folder.isEmpty() ? library_detail::programFolder() : folder);
+    const QString kept = folder.isEmpty() ? LoadChoiceFolder(choiceKind(kind)) : QString();
+    d.folder = FolderThatAnswers(!folder.isEmpty() ? folder : !kept.isEmpty() ? kept : library_detail::programFolder());
     d.fileName = fileName;
     d.flags = flags;
     d.selectedFilter = d.filter.section(QStringLiteral(";;"), 0, 0);

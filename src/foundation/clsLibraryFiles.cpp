@@ -481,6 +481,8 @@ int32_t clsLibrary::runOperation(const QStringList& paths, std::function<int32_t
         int32_t result = kOpOk;
         platform::WriteFailure failure;
     };
+    // The program's end waits for the operation, as for a save.
+    const platform::SaveUnderway running;
     platform::clearLastWriteFailure();
     const std::optional<Outcome> outcome =
         platform::askOnDrive<Outcome>(paths, [operation = std::move(operation)](platform::DriveCall& call) {

@@ -10,10 +10,12 @@
 // callers judge by the results (GetFile 1 success, 0 failure; FTPConectTEST false; an empty
 // listing). Files are written through a temporary file and renamed, so a failed fetch leaves the
 // old local file as it was; temporary files a killed program left in a PC folder are removed at
-// that recorder's next download. Every look at a PC folder and every file written there is made
-// on a thread of its own with the bound of platform/files/DriveWrite.h: a PC folder whose drive
-// stops answering fails the recorder within about a second (DownloadFailure::DriveNotAnswering),
-// and the worker goes on to the next recorder.
+// that recorder's next download. Every look at a PC folder, and every file written there when
+// its drive may stop answering (a network share, a program's drive; on a disk of this machine the
+// transfer writes it itself), is made on a thread of its own with the bound of
+// platform/files/DriveWrite.h: a PC folder whose drive stops answering fails the recorder within
+// about a second (DownloadFailure::DriveNotAnswering), and the worker goes on to the next
+// recorder.
 //
 // The downloads and the remote-folder browser each have their own FTP client, each used by one
 // worker at a time: the settings dialog can reach a recorder while the daily download runs. A

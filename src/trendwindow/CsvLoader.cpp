@@ -18,6 +18,7 @@
 #include "foundation/clsLibrary.h"
 #include "platform/files/DelimitedText.h"
 #include "platform/locale/LocaleInfo.h"
+#include "platform/memory/PageMapping.h"
 #include "platform/parallel/ParallelFor.h"
 #include "trendwindow/BinaryLoader.h"
 #include "trendwindow/LoadSequence.h"
@@ -202,8 +203,18 @@ void CsvChannelScale::merge(const CsvScaleRun& run)
 namespace {
 
 constexpr int32_t kRowsPerChunk = 16384;
-// The rows after which a chunk's part of the file goes back while the chunk is filled.
+// The rows after which a chunk tells how far it has read the file.
 constexpr int32_t kReleaseRows = 1024;
+// How a chunk gives back the bytes of the file it has read: each return stops every processor
+// that runs the program's threads to flush its address cache, and a return of part of a huge page
+// splits it, whose rows left to read are then read more slowly: returns of a few rows each cost
+// more processor time than reading the rows. So a chunk gives back the whole huge pages its rows
+// have passed (the file's buffer starts on one), and the rest at its end; the bytes read
+// meanwhile, up to a huge page a thread, are held. Except in the first chunk each thread takes,
+// while the file is still held almost whole: where rows take more bytes in the file than in the
+// table the load's peak comes then, and those chunks give back every kFirstReleaseBytes.
+constexpr qsizetype kReleaseBlock = qsizetype(platform::pages::kHugePage);
+constexpr qsizetype kFirstReleaseBytes = qsizetype(128) * 1024;
 
 // The rows of one chunk into the table, the number of each value cell into the loaded numbers,
 // which the graph takes instead of reading the cells again, and the numbers longer than their
@@ -373,28 +384,42 @@ void fillTable(clsCSV& csv, const std::vector<qsizetype>& chunks, qsizetype data
     std::atomic<int64_t> rowsDone{0};
     // Whether a chunk gave bytes of the file back.
     std::vector<char> released(chunks.size(), 0);
+    const auto chunkEnd = [&](int32_t c) { return c + 1 < chunkCount ? chunks[size_t(c) + 1] : dataEnd; };
+    static const qsizetype page = qsizetype(platform::pages::rounded(1));
+    const int threads = platform::hardwareThreads();
     const auto work = [&](int32_t c) {
         // The rows in the table are read no more: their part of the file goes back as they are
-        // filled, so that the file and the table are never held whole at once, nor a chunk of
-        // each on every thread. The scale runs keep their texts first.
+        // filled (see kReleaseBlock), so that the file and the table are never held whole at
+        // once, nor a chunk of each on every thread. The scale runs keep their texts first.
         qsizetype from = chunks[size_t(c)];
         const auto release = [&](qsizetype to) {
+            if (to < chunkEnd(c)) {
+                if (c >= threads)
+                    to = to / kReleaseBlock * kReleaseBlock;
+                else if (to - from < kFirstReleaseBytes)
+                    return;
+            }
+            if (to <= from)
+                return;
             for (CsvScaleRun& run : runs[size_t(c)])
                 run.keepTexts();
             csv.ReleaseBytes(from, to);
-            from = to;
+            // Only whole pages went back: the one `to` falls in goes with the next bytes.
+            from = std::max(from, to / page * page);
             released[size_t(c)] = 1;
         };
         try {
             done[size_t(c)] =
                 filler.fill(chunks[size_t(c)], c * kRowsPerChunk + 1, lastRow(c), runs[size_t(c)], nullptr, release);
+            if (done[size_t(c)])
+                release(chunkEnd(c));
         } catch (...) {
             done[size_t(c)] = 0; // done again in the full form, which reports what failed
         }
         rowsDone += lastRow(c) - c * kRowsPerChunk;
     };
     // The chunks go to the program's worker threads; this thread serves the progress window.
-    platform::ParallelJob job(chunkCount > 1 ? chunkCount : 0, platform::hardwareThreads(),
+    platform::ParallelJob job(chunkCount > 1 ? chunkCount : 0, threads,
                               [](void* context, int c) { (*static_cast<decltype(work)*>(context))(c); },
                               const_cast<void*>(static_cast<const void*>(&work)));
     platform::ThreadPool& pool = platform::ThreadPool::program();
@@ -416,7 +441,7 @@ void fillTable(clsCSV& csv, const std::vector<qsizetype>& chunks, qsizetype data
         if (!done[size_t(c)]) {
             // The chunk's bytes given back are read from the file again (unless it changed).
             if (released[size_t(c)])
-                csv.RestoreBytes(chunks[size_t(c)], c + 1 < chunkCount ? chunks[size_t(c) + 1] : dataEnd);
+                csv.RestoreBytes(chunks[size_t(c)], chunkEnd(c));
             filler.fill(chunks[size_t(c)], c * kRowsPerChunk + 1, lastRow(c), runs[size_t(c)], &alarmCells);
             if (serve(int64_t(lastRow(c)), false))
                 throw CsvStop{CsvStop::Cancelled};

@@ -208,27 +208,6 @@ bool ChartHoldsValues(int16_t n)
     return Slot(n).gMultiScale == 0;
 }
 
-double PercentToValue(double x, int16_t c, int16_t n)
-{
-    if (x == kNoValue)
-        return x;
-    if (ChartHoldsValues(n))
-        return x;
-    const Scale scale = scaleOf(c, n);
-    // A channel whose scale no file set is plotted with its own values.
-    if (std::fabs(scale.low) == kNoValue || std::fabs(scale.high) == kNoValue)
-        return x;
-    const double y = (scale.high - scale.low) * x / 100 + scale.low;
-    const int32_t decimals = std::clamp<int32_t>(settingOf(c, n).Decimals, 0, 4);
-    // A scale the fixed form of those decimals cannot write (2E-12 .. 8E-12, 0 .. 1E+20) keeps its
-    // values at the fifteen digits of its larger end: rounded to the decimals they would be 0, or
-    // carry the double's noise.
-    if (platform::chart::AxisNumbersInExponentForm(scale.low, scale.high, std::fabs(scale.high - scale.low), decimals))
-        return vb::RoundAtDigitsOf(y, std::max(std::fabs(scale.low), std::fabs(scale.high)));
-    // Shown with the channel's decimals, at most the four the value formats hold.
-    return vb::CDbl(vb::Format(y, clsConst::FixedPattern(decimals)));
-}
-
 double PercentToSpan(double x, int16_t c, int16_t n)
 {
     if (x == kNoValue)

@@ -114,11 +114,6 @@ double PercentThroughTexts(double v, double low, double high);
 // display) it holds percentages of the channels' scales, for drawing, and every value shown or
 // written is read from the data table instead.
 bool ChartHoldsValues(int16_t n);
-// The value of a plotted percentage, rounded to the channel's decimals (0..4); unchanged while the
-// multi-scale display of window n is off, for 1E308 and on a scale with an unset end. No view
-// takes a value from it: every value shown, written or drawn as a value (the bars of the bar graph
-// and of the playback too) is read from the data table.
-double PercentToValue(double x, int16_t c, int16_t n);
 // The span that a percentage covers on the channel's scale, rounded to 4 decimals where the fixed
 // form of values writes it (platform::chart::AxisNumbersInExponentForm), else to 15 digits.
 double PercentToSpan(double x, int16_t c, int16_t n);

@@ -67,10 +67,12 @@ void ShowProgress(bool show, int16_t n, bool withBar, int16_t kind, bool modal)
                        area.y() + (area.height() - progress->height()) / 2);
     }
     progress->setModal(modal);
-    progress->show();
     progress->SetValue(0);
+    // Drawn before the work goes on: an archive save makes its first parts on this thread.
+    const bool turned = progress->showDrawn();
     progress->raise();
-    QApplication::processEvents();
+    if (!turned)
+        QApplication::processEvents();
     if (HourGlassDepth() == 0)
         SetHourGlass();
 }

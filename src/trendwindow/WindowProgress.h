@@ -35,10 +35,11 @@ constexpr int kProgressBarHeight = 2475;
 constexpr int kProgressPlainHeight = 1635;
 
 // show true: shows the progress window of slot n centred on the screen, in the size for
-// `withBar` and `kind` (1 loaders), bar at 0, in front, with the hourglass. The window has no
-// owner; it is modal with `modal` (shown over a modal window, whose user it then answers), else
-// not. show false: closes it and resets the mouse pointer. Either runs the event loop once, the
-// slot's window held meanwhile.
+// `withBar` and `kind` (1 loaders), bar at 0, in front, with the hourglass, drawn before it
+// returns (frmProgress::showDrawn). The window has no owner; it is modal with `modal` (shown over
+// a modal window, whose user it then answers), else not. show false: closes it and resets the
+// mouse pointer. Either runs the event loop (once, or until the window is up), the slot's window
+// held meanwhile.
 // vb::Error 9 for a slot outside 1..10.
 void ShowProgress(bool show, int16_t n, bool withBar, int16_t kind, bool modal = false);
 

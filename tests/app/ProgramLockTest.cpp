@@ -642,7 +642,7 @@ TEST(ProgramLockWaits, AStartCountsTheTimeItsFilesAlreadyWaitedOnTheSameLock)
         QString shown;
         setMessageBoxHook([&](frmMessageBox& box) {
             asked = now;
-            shown = box.lblMessage->text();
+            shown = box.message();
             box.reject();
         });
         {
@@ -681,7 +681,7 @@ TEST(ProgramLockPictures, TheQuestionAboutALockOfAnotherComputerAndTheNoteOfFile
     QString picture;
     QString shown;
     fixtures::ScopedMessageBoxHook boxes([&](frmMessageBox& box) {
-        shown = box.lblMessage->text();
+        shown = box.message();
         EXPECT_TRUE(fixtures::SessionLanguage::save(box, picture));
         box.reject();
     });

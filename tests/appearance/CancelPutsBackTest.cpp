@@ -137,7 +137,7 @@ protected:
         // A message (a refused entry) is answered, so that the dialog stays open.
         setMessageBoxHook([this](frmMessageBox& box) {
             ++messages;
-            ADD_FAILURE() << box.lblMessage->text().toStdString();
+            ADD_FAILURE() << box.message().toStdString();
         });
     }
     void TearDown() override

@@ -15,6 +15,7 @@
 #include "fixtures/DropFiles.h"
 #include "fixtures/Pictures.h"
 #include "fixtures/ScopedHook.h"
+#include "platform/chart/AxisRange.h"
 #include "platform/locale/LocaleInfo.h"
 #include "trendwindow/graph/DisplayStyle.h"
 #include "workspace/OpenFileSet.h"
@@ -22,6 +23,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -669,6 +671,86 @@ TEST_F(ScaleSizes, ScaleCellsShowTheEndsOf16DigitAndLargestChannelsAsTheValues)
         openDialog([&](frmRECSUB& d) { ClickButton(d.modeButton(2)); });
         EXPECT_EQ(scales(), before) << "nothing taken from a dialog closed without OK";
         useRanges = [](frmMultiScaleSet& d) { ClickButton(d.okButton()); };
+    }
+}
+
+// Channels whose values the value axis cannot divide as they are (0 and the largest double, two
+// values a last bit apart, equal values, 1E-300 and 2E-300), opened by a drop: the ranges the
+// program proposes in the range dialog of "Multi-scale", and the scales it shows for "Y / Y2
+// axes", are taken by OK as they stand, without a word, each a range the axis divides holding as
+// much of the channel's values as the axis reaches (the values beyond it named, as always).
+TEST_F(ScaleSizes, TheScalesTheProgramProposesForAChannelAreTakenAsTheyStand)
+{
+    const struct {
+        const char* name;
+        const char* first;
+        const char* second;
+    } channels[] = {
+        {"Largest", "0", "1.7976931348623157E+308"},
+        {"LastBit", "0.1", "0.10000000000000002"},
+        {"Equal", "5", "5"},
+        {"Tiny", "1E-300", "2E-300"},
+    };
+    fixtures::CsvFile file;
+    for (const auto& c : channels)
+        file.columns.push_back({QString::fromLatin1(c.name), QStringLiteral("u")});
+    for (int row = 0; row < 2; ++row) {
+        QStringList cells;
+        for (const auto& c : channels)
+            cells << QString::fromLatin1(row == 0 ? c.first : c.second);
+        file.rows.push_back(cells);
+    }
+    const int rows = int(std::size(channels));
+    // With PLOTWISE_SHOTS, pictures of the proposals in the session's language.
+    const fixtures::PicturedSession inSession(env.program, QLocale::system().language() == QLocale::German ? "de_DE" : "en_US");
+    for (const int mode : {2, 1}) {
+        SCOPED_TRACE(mode == 2 ? "multi-scale" : "Y / Y2 axes");
+        env.program.writeFile(QStringLiteral("near.csv"), file.build());
+        ASSERT_TRUE(fixtures::DropFiles(*window, {env.program.file(QStringLiteral("near.csv"))}));
+        QApplication::processEvents();
+        ASSERT_EQ(Slot(kSlot).gChCount, rows);
+        const size_t messages = env.messages.shown().size();
+        QStringList proposed;
+        useRanges = [&](frmMultiScaleSet& d) {
+            proposed = cells(d.grid(), frmMultiScaleSet::ColLow, frmMultiScaleSet::ColHigh, rows);
+            if (inSession.pictures()) {
+                EXPECT_TRUE(fixtures::SessionLanguage::save(d, QStringLiteral("ProposedRanges")));
+            }
+            ClickButton(d.okButton());
+            EXPECT_TRUE(d.unloaded()) << "the proposed ranges taken";
+        };
+        openDialog([&](frmRECSUB& d) {
+            ClickButton(d.modeButton(mode));
+            if (mode == 1) {
+                proposed = cells(d.grid(), frmRECSUB::ColLow, frmRECSUB::ColHigh, rows);
+                if (inSession.pictures()) {
+                    EXPECT_TRUE(fixtures::SessionLanguage::save(d, QStringLiteral("ProposedScales")));
+                }
+            }
+            ClickButton(d.okButton());
+            EXPECT_TRUE(d.unloaded()) << "the proposed scales taken";
+        });
+        // The one word the change of mode says: the largest double lies beyond the axis's reach.
+        const QString beyondReach = GetLangText(802) + QStringLiteral("\nNo1 Largest");
+        for (size_t i = messages; i < env.messages.shown().size(); ++i)
+            EXPECT_EQ(env.messages.shown()[i].text.toStdString(), beyondReach.toStdString());
+        ASSERT_EQ(Slot(kSlot).gScaleSetting.ScaleMode, mode);
+        ASSERT_EQ(proposed.size(), 2 * rows);
+        for (int r = 0; r < rows; ++r) {
+            SCOPED_TRACE(channels[r].name);
+            const std::optional<double> low = vb::TypedNumber(proposed[2 * r]);
+            const std::optional<double> high = vb::TypedNumber(proposed[2 * r + 1]);
+            ASSERT_TRUE(low && high) << proposed[2 * r].toStdString() << " .. " << proposed[2 * r + 1].toStdString();
+            EXPECT_TRUE(platform::chart::IsShownAxisRange(*low, *high)) << *low << " .. " << *high;
+            const double first = QByteArray(channels[r].first).toDouble();
+            const double second = std::min(QByteArray(channels[r].second).toDouble(), platform::chart::kAxisMostValue);
+            EXPECT_LE(*low, first);
+            EXPECT_GE(*high, second);
+        }
+        openDialog([&](frmRECSUB& d) {
+            ClickButton(d.modeButton(0));
+            ClickButton(d.okButton());
+        });
     }
 }
 

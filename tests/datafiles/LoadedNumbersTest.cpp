@@ -5,6 +5,7 @@
 #include "datafiles/clsStorage.h"
 #include "platform/chart/DecimalCodes.h"
 #include "platform/locale/LocaleInfo.h"
+#include "platform/memory/PageMapping.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <thread>
 #include <vector>
 
 using datafiles::LoadedNumbers;
@@ -150,6 +152,50 @@ TEST(LoadedNumbers, AColumnCountsOnlyWithEveryRunWrittenWhole)
     EXPECT_EQ(readAll(numbers), (std::vector<double>{1, 2, 7, 8, 5}));
     numbers.drop(2);
     EXPECT_FALSE(numbers.covers(2));
+}
+
+// A recorder file of many channels of a million samples: columns whose every number has a code
+// take the memory of their codes alone, the room for doubles beside them none; a column with a
+// run of doubles among runs written on several threads at once reads back as written.
+TEST(LoadedNumbers, ColumnsOfCodesTakeNoMemoryForDoubles)
+{
+    constexpr int32_t kChannels = 12;
+    constexpr int32_t kRows = 1000000;
+    constexpr int32_t kRunRows = 1024;
+    constexpr int kThreads = 4;
+    const auto value = [](int32_t k, int32_t row) {
+        // Channel 12 has one run of numbers without a code.
+        return k == kChannels && (row - 1) / kRunRows == 500 ? row + 0.123456789012 : double(row % 20000 - k) / 10;
+    };
+    LoadedNumbers numbers(kChannels, kRows, kRunRows, QStringLiteral("."));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int32_t first = 1 + t * kRunRows; first <= kRows; first += kThreads * kRunRows) {
+                std::vector<LoadedNumbers::Run> runs = numbers.runs(kChannels, first);
+                for (int32_t row = first; row < first + kRunRows && row <= kRows; ++row) {
+                    for (int32_t k = 1; k <= kChannels; ++k)
+                        runs[size_t(k - 1)].add(value(k, row));
+                }
+            }
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+
+    // The codes, and at most the doubles of channel 12.
+    EXPECT_LE(numbers.residentBytes(), platform::pages::rounded(kRows * sizeof(int32_t)) * kChannels + kRows * sizeof(double));
+    std::vector<double> back(kRows);
+    for (int32_t k = 1; k <= kChannels; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_TRUE(numbers.covers(2 * k));
+        numbers.read(2 * k, 1, kRows, back.data());
+        int wrong = 0;
+        for (int32_t row = 1; row <= kRows; ++row) {
+            if (!sameBits(back[size_t(row - 1)], value(k, row)) && ++wrong <= 3)
+                ADD_FAILURE() << "row " << row << ": " << back[size_t(row - 1)];
+        }
+    }
 }
 
 TEST(LoadedNumbers, CodesMovedToALargerScaleStandForTheSameDoubles)

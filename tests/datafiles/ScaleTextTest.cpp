@@ -2,13 +2,17 @@
 // write, and what it refuses; the display side gets nothing, a data file's reader an error.
 
 #include "datafiles/ScaleText.h"
+#include "platform/chart/AxisRange.h"
 #include "platform/locale/LocaleInfo.h"
 #include "platform/vbrt/Vbrt.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <limits>
 #include <optional>
+#include <string>
 
 using namespace datafiles;
 
@@ -124,5 +128,44 @@ TEST(ScaleText, ValuesTakeTheScaleTheAxisShowsOfThem)
         const std::optional<double> highRead = ScaleTextNumber(vb::CStr(high));
         ASSERT_TRUE(lowRead && highRead);
         EXPECT_TRUE(ScaleEndsNumbered(*lowRead, *highRead)) << vb::CStr(low).toStdString() << " .. " << vb::CStr(high).toStdString();
+    }
+}
+
+// The scale proposed for a display of each channel's own scale: the channel's scale where the axis
+// divides it, else what the axis shows of it, taken outward to few digits, and always a range the
+// axis divides as written at its size (the shortest digits that read back as each end).
+TEST(ScaleText, ProposedScalesAreRangesTheAxisDividesInFewDigits)
+{
+    struct Case {
+        double low, high;
+        const char* proposedLow;
+        const char* proposedHigh;
+    };
+    const Case cases[] = {
+        {-2.5, 7.5, "-2.5", "7.5"},
+        {0.1, 0.10000000000000002, "0.0999999999999", "0.1000000000002"},
+        {0.3, 0.30000000000000004, "0.2999999999997", "0.3000000000004"},
+        {5, 5, "4.99999999999", "5.00000000001"},
+        {-5, -5, "-5.00000000001", "-4.99999999999"},
+        {0, 0, "-1e-249", "1e-249"},
+        {7.5, -2.5, "-2.5", "7.5"}, // in order
+        {0, 1.7976931348623157e308, "0", "1e+249"},
+        {-1e300, 5, "-1e+249", "5"},
+        {1e-300, 2e-300, "-1e-249", "1e-249"},
+        {1e16, 1.0000000000000002e16, "9999999999990000", "10000000000010000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.low << " .. " << c.high);
+        const auto [low, high] = ScaleEndsProposed(c.low, c.high);
+        const auto shortest = [](double v) {
+            char text[32];
+            const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+            return std::string(text, end);
+        };
+        EXPECT_EQ(shortest(low), c.proposedLow);
+        EXPECT_EQ(shortest(high), c.proposedHigh);
+        EXPECT_TRUE(platform::chart::IsShownAxisRange(low, high));
+        EXPECT_LE(low, std::max(std::min(c.low, c.high), -1e249));
+        EXPECT_GE(high, std::min(std::max(c.low, c.high), 1e249));
     }
 }

@@ -51,6 +51,19 @@ struct TempFile {
     QString path = dir.path() + QStringLiteral("/sprd1.ss2");
 };
 
+// The table written to a file and read back as the archive writes and reads its member.
+bool saveTable(const clsStorage& s, const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && s.SaveTo(f);
+}
+
+bool loadTable(clsStorage& s, const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && s.LoadFrom(f);
+}
+
 } // namespace
 
 TEST(Storage, NewTableAndCellBounds)
@@ -234,7 +247,7 @@ TEST(Storage, SavedFileLayoutAndRoundTrip)
 {
     TempFile file;
     clsStorage s;
-    ASSERT_TRUE(s.SaveToFile(file.path, false));
+    ASSERT_TRUE(saveTable(s, file.path));
     EXPECT_EQ(readAll(file.path), QByteArray::fromHex("00000000" "00000000" "0100" "01000000" "00000000" "0000000000000000"));
 
     s.setMaxRows(2);
@@ -242,7 +255,7 @@ TEST(Storage, SavedFileLayoutAndRoundTrip)
     s.SetText(1, 1, QStringLiteral("0001"));
     s.SetText(2, 1, QStringLiteral("-12.5"));
     s.SetText(2, 2, QString());
-    ASSERT_TRUE(s.SaveToFile(file.path));
+    ASSERT_TRUE(saveTable(s, file.path));
     const QByteArray saved = readAll(file.path);
     ASSERT_EQ(saved.size(), 8 + 3 * (10 + 8 * 3));
     EXPECT_EQ(valueAt<int32_t>(saved, 0), 2);
@@ -255,21 +268,21 @@ TEST(Storage, SavedFileLayoutAndRoundTrip)
     EXPECT_EQ(saved.mid(col2 + 26, 8), QByteArray("        "));        // row 2: the empty text
 
     clsStorage back;
-    ASSERT_TRUE(back.LoadFromFile(file.path));
+    ASSERT_TRUE(loadTable(back, file.path));
     EXPECT_EQ(back.MaxRows(), 2);
     EXPECT_EQ(back.MaxCols(), 2);
     EXPECT_EQ(textAt(back, 1, 1), QStringLiteral("0001"));
     // The file keeps numbers with "."; the cells hold them in the user's mark, as they are shown.
     EXPECT_EQ(textAt(back, 2, 1), QStringLiteral("-12") + platform::userLocale().decimalSeparator + u'5');
     TempFile again;
-    ASSERT_TRUE(back.SaveToFile(again.path));
+    ASSERT_TRUE(saveTable(back, again.path));
     EXPECT_EQ(readAll(again.path), saved);
 
     // A cleared table still writes its emptied slots; reading takes only column 0.
     back.Action(28);
-    ASSERT_TRUE(back.SaveToFile(again.path));
+    ASSERT_TRUE(saveTable(back, again.path));
     EXPECT_EQ(readAll(again.path).size(), 8 + 3 * 18);
-    ASSERT_TRUE(s.TryLoadFile(again.path));
+    ASSERT_TRUE(loadTable(s, again.path));
     EXPECT_EQ(s.MaxCols(), 0);
     EXPECT_EQ(s.MaxRows(), 0);
 }
@@ -281,7 +294,7 @@ TEST(Storage, TruncatedOrLyingFilesAreRefused)
     s.setMaxRows(3);
     s.setMaxCols(2);
     s.SetText(2, 3, QStringLiteral("7"));
-    ASSERT_TRUE(s.SaveToFile(file.path));
+    ASSERT_TRUE(saveTable(s, file.path));
     const QByteArray good = readAll(file.path);
 
     const auto with = [&good](qsizetype offset, int32_t value) {
@@ -312,22 +325,16 @@ TEST(Storage, TruncatedOrLyingFilesAreRefused)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(writeAll(file.path, c.bytes));
-        EXPECT_FALSE(target.LoadFromFile(file.path));
+        EXPECT_FALSE(loadTable(target, file.path));
         EXPECT_EQ(target.MaxRows(), 1);
         EXPECT_EQ(textAt(target, 1, 1), QStringLiteral("kept"));
     }
-    EXPECT_FALSE(target.LoadFromFile(file.path + QStringLiteral(".missing")));
+    EXPECT_FALSE(loadTable(target, file.path + QStringLiteral(".missing")));
 
     // Bytes after the last block are not read.
     ASSERT_TRUE(writeAll(file.path, good + "trailing"));
-    ASSERT_TRUE(target.LoadFromFile(file.path));
+    ASSERT_TRUE(loadTable(target, file.path));
     EXPECT_EQ(textAt(target, 2, 3), QStringLiteral("7"));
-
-    // The fallback leaves an empty table.
-    ASSERT_TRUE(writeAll(file.path, good.left(20)));
-    EXPECT_FALSE(target.TryLoadFile(file.path));
-    EXPECT_EQ(target.MaxRows(), 0);
-    EXPECT_EQ(target.MaxCols(), 0);
 }
 
 TEST(Storage, LargeTableTakesEightBytesPerCell)
@@ -351,11 +358,11 @@ TEST(Storage, LargeTableTakesEightBytesPerCell)
 #endif
 
     TempFile file;
-    ASSERT_TRUE(s->SaveToFile(file.path));
+    ASSERT_TRUE(saveTable(*s, file.path));
     EXPECT_EQ(QFileInfo(file.path).size(), 8 + (cols + 1) * (10 + qint64(rows + 1) * 8));
     s.reset();
     clsStorage back;
-    ASSERT_TRUE(back.LoadFromFile(file.path));
+    ASSERT_TRUE(loadTable(back, file.path));
     EXPECT_EQ(back.MaxRows(), rows);
     EXPECT_EQ(textAt(back, 1, rows), QStringLiteral("last"));
     EXPECT_EQ(textAt(back, cols, 1 + 997 * 300), QString::number(1 + 997 * 300));
@@ -522,9 +529,9 @@ TEST(Storage, CommonCellRowsReadAsTheCommonText)
     EXPECT_TRUE(std::isnan(s.ColumnNumbers(1).at(101)));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("table.ss2"));
-    ASSERT_TRUE(s.SaveToFile(path));
+    ASSERT_TRUE(saveTable(s, path));
     clsStorage back;
-    ASSERT_TRUE(back.LoadFromFile(path));
+    ASSERT_TRUE(loadTable(back, path));
     for (const int32_t row : {0, 1, 3, 70, 99, 100, 101, 300})
         EXPECT_EQ(text(back, 1, row), text(s, 1, row)) << row;
     EXPECT_EQ(text(back, 2, 5), QStringLiteral("1") + platform::userLocale().decimalSeparator + u'5'); // the user's mark
@@ -589,9 +596,9 @@ TEST(Storage, AlarmRowsNeverWrittenAreNeitherReadNorTaken)
                 saved.SetCell(1, row, row == 150000 ? clsStorage::MakeCell(QStringLiteral("1200")) : none);
             saved.SetCell(2, row, clsStorage::MakeCell(QString::number(row % 100)));
         }
-        ASSERT_TRUE(saved.SaveToFile(path));
+        ASSERT_TRUE(saveTable(saved, path));
         clsStorage back;
-        ASSERT_TRUE(back.LoadFromFile(path));
+        ASSERT_TRUE(loadTable(back, path));
         // Read from the file: column 0 and the value column, and the alarm column where it is stored.
         if (unset)
             EXPECT_GE(back.ResidentBytes(), 3 * column);
@@ -600,7 +607,7 @@ TEST(Storage, AlarmRowsNeverWrittenAreNeitherReadNorTaken)
         for (const int32_t row : {0, 1, 511, 512, 99998, 99999, 150000, rows})
             EXPECT_EQ(textAt(back, 1, row), textAt(saved, 1, row)) << row;
         const QString again = dir.filePath(QStringLiteral("again.ss2"));
-        ASSERT_TRUE(back.SaveToFile(again));
+        ASSERT_TRUE(saveTable(back, again));
         QFile first(path);
         QFile second(again);
         ASSERT_TRUE(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));

@@ -3,9 +3,12 @@
 // and Up, the replace question, a new folder and Cancel; and the toolkit's settings, shared by
 // every program of the user, left as they were.
 #include "fixtures/FileDialogActions.h"
+#include "fixtures/ScopedHook.h"
 #include "fixtures/FoundationFixtures.h"
 #include "foundation/FileDialog.h"
+#include "fixtures/Pictures.h"
 #include "foundation/Language.h"
+#include "foundation/SaveFolders.h"
 #include "foundation/clsLibrary.h"
 #include "platform/files/FolderModel.h"
 #include "platform/locale/LocaleInfo.h"
@@ -13,10 +16,10 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -123,7 +126,7 @@ TEST_F(FileDialogTest, SaveTakesTheTypedNameWithTheChosenTypesExtension)
                   TypeName(dialog, QStringLiteral("sub"));
                   EXPECT_TRUE(dialog.isVisible()) << "a folder's name opens it";
                   EXPECT_EQ(dialog.folder(), at(QStringLiteral("sub")));
-                  EXPECT_TRUE(dialog.nameEdit->text().isEmpty());
+                  EXPECT_EQ(dialog.nameEdit->text(), QStringLiteral("proposal.csv")) << "the name proposed stays";
               }),
               QString());
     ASSERT_EQ(messages.shown().size(), 1u);
@@ -271,26 +274,153 @@ TEST_F(FileDialogTest, FoldersOpenFromTheListTheTreeBackAndUp)
     });
 }
 
-// A new folder is made in the open folder under the name the user gives, and opens.
-TEST_F(FileDialogTest, ANewFolderIsMadeAndOpens)
+// New folder makes a folder under a free name ("New folder", then "New folder (2)") and opens its
+// name in the list to be changed there: Return gives the name typed; a name that stands there
+// already is refused with a message naming it and the editor opens again; Escape keeps the name
+// the folder was made with. The dialog stays in its folder, proposing its name.
+TEST_F(FileDialogTest, ANewFolderGetsAFreeNameAndIsRenamedInPlace)
 {
+    const QString base = GetLangText(981);
+    fixtures::MessageRecorder messages;
     EXPECT_EQ(save([&](FileDialog& dialog) {
-                  QTimer answer;
-                  QObject::connect(&answer, &QTimer::timeout, [&] {
-                      if (auto* name = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
-                          EXPECT_EQ(name->labelText(), GetLangText(984));
-                          name->setTextValue(QStringLiteral("made"));
-                          name->accept();
-                      }
-                  });
-                  answer.start(0);
-                  ClickButton(dialog.newFolderButton);
-                  answer.stop();
-                  EXPECT_EQ(dialog.folder(), at(QStringLiteral("made")));
+                  const auto editor = [&] { return dialog.fileList->viewport()->findChild<QLineEdit*>(QStringLiteral("renameEditor")); };
+                  const auto newFolder = [&] {
+                      ClickButton(dialog.newFolderButton);
+                      return QTest::qWaitFor([&] { return editor() && editor()->isVisible(); }, 20000);
+                  };
+                  ASSERT_TRUE(newFolder());
+                  EXPECT_EQ(editor()->text(), base);
+                  EXPECT_TRUE(QFileInfo(at(base)).isDir());
+                  QTest::keyClicks(editor(), QStringLiteral("made"));
+                  QTest::keyClick(editor(), Qt::Key_Return);
+                  EXPECT_TRUE(QTest::qWaitFor([&] { return ListedNames(dialog).contains(QStringLiteral("made")); }, 20000));
+                  EXPECT_EQ(dialog.fileList->currentIndex().data().toString(), QStringLiteral("made"));
+
+                  ASSERT_TRUE(newFolder()) << "the first free name is the base name again";
+                  EXPECT_EQ(editor()->text(), base);
+                  QTest::keyClick(editor(), Qt::Key_Escape);
+                  EXPECT_TRUE(dialog.isVisible()) << "Escape left the editor only";
+                  ASSERT_TRUE(newFolder());
+                  EXPECT_EQ(editor()->text(), base + QStringLiteral(" (2)"));
+                  editor()->selectAll();
+                  QTest::keyClicks(editor(), QStringLiteral("sub"));
+                  QTest::keyClick(editor(), Qt::Key_Return);
+                  ASSERT_TRUE(QTest::qWaitFor([&] { return editor() && editor()->isVisible(); }, 20000)) << "the editor opens again";
+                  EXPECT_EQ(editor()->text(), QStringLiteral("sub"));
+                  QTest::keyClick(editor(), Qt::Key_Escape);
+                  EXPECT_EQ(dialog.folder(), QDir::cleanPath(files.path()));
+                  EXPECT_EQ(dialog.nameEdit->text(), QStringLiteral("proposal.csv"));
                   ClickButton(dialog.acceptButton);
               }),
-              at(QStringLiteral("made/proposal.csv")));
+              at(QStringLiteral("proposal.csv")));
     EXPECT_TRUE(QFileInfo(at(QStringLiteral("made"))).isDir());
+    EXPECT_TRUE(QFileInfo(at(base)).isDir());
+    EXPECT_TRUE(QFileInfo(at(base + QStringLiteral(" (2)"))).isDir());
+    EXPECT_TRUE(QFileInfo(at(QStringLiteral("sub/inner.csv"))).isFile()) << "the folder that was there is untouched";
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, GetLangText(943).arg(at(QStringLiteral("sub"))));
+}
+
+// Sizes show as the user's language writes them: bytes below a kilobyte, else kilobytes with the
+// language's thousands mark.
+TEST_F(FileDialogTest, SizesShowAsTheLanguageWritesThem)
+{
+    for (const auto& [name, bytes] : {std::pair{"one.csv", 1}, {"two.csv", 2}, {"large.csv", 2500 * 1024}}) {
+        QFile file(at(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(bytes));
+    }
+    const struct {
+        const char* locale;
+        QStringList sizes; // of one.csv, two.csv, large.csv
+    } languages[] = {
+        {"en_US", {"1 byte", "2 bytes", "2,500 KB"}},
+        {"de_DE", {"1 Byte", "2 Byte", "2.500 KB"}},
+        {"ja_JP", {"1 バイト", "2 バイト", "2,500 KB"}},
+    };
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.locale);
+        fixtures::SessionLanguage session(program, platform::LocaleInfo::fromName(QString::fromLatin1(language.locale)));
+        open(QStringLiteral("CSV|*.csv|"), [&](FileDialog& dialog) {
+            QStringList sizes;
+            for (const char* name : {"one.csv", "two.csv", "large.csv"}) {
+                const int row = fixtures::FileListOf(dialog).rowOf(QString::fromLatin1(name));
+                sizes << fixtures::FileListOf(dialog).index(row, platform::FileListModel::SizeColumn).data().toString();
+            }
+            EXPECT_EQ(sizes, language.sizes);
+        });
+    }
+}
+
+// What the user made of the dialog - its size, its columns' widths, its sort, its split - and the
+// folder each kind of choice was last made in are the program's settings: a dialog of the next
+// start (the memory of this one gone, only the settings file read) shows them as they were left,
+// and the file lies in the program's settings folder.
+TEST_F(FileDialogTest, TheDialogKeepsItsLookAndFoldersFromOneStartToTheNext)
+{
+    fixtures::ScopedWorkFolders settings;
+    QSize size;
+    int dateWidth = 0;
+    int sortedBy = -1;
+    Qt::SortOrder order = Qt::AscendingOrder;
+    QList<int> split;
+    const QString sub = at(QStringLiteral("sub"));
+    EXPECT_EQ(save([&](FileDialog& dialog) {
+                  dialog.resize(dialog.width() - 60, dialog.height() + 40);
+                  QHeaderView* header = dialog.fileList->header();
+                  // The date column's right edge dragged 40 pixels to the right.
+                  const int edge = header->sectionViewportPosition(2) + header->sectionSize(2) - 1;
+                  const int y = header->height() / 2;
+                  QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+                  QTest::mouseMove(header->viewport(), QPoint(edge + 20, y));
+                  QTest::mouseMove(header->viewport(), QPoint(edge + 40, y));
+                  QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 40, y));
+                  // By size, the other way.
+                  const QPoint sizeTitle(header->sectionViewportPosition(1) + 10, y);
+                  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, sizeTitle);
+                  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, sizeTitle);
+                  sortedBy = header->sortIndicatorSection();
+                  order = header->sortIndicatorOrder();
+                  auto* splitter = dialog.findChild<QSplitter*>();
+                  ASSERT_NE(splitter, nullptr);
+                  QSplitterHandle* handle = splitter->handle(1);
+                  const QPoint middle = handle->rect().center();
+                  QTest::mousePress(handle, Qt::LeftButton, {}, middle);
+                  QTest::mouseMove(handle, middle + QPoint(30, 0));
+                  QTest::mouseRelease(handle, Qt::LeftButton, {}, middle + QPoint(30, 0));
+                  size = dialog.size();
+                  dateWidth = header->sectionSize(2);
+                  split = splitter->sizes();
+                  ClickEntry(dialog, QStringLiteral("sub"), true);
+                  TypeName(dialog, QStringLiteral("kept"));
+              }),
+              at(QStringLiteral("sub/kept.csv")));
+    EXPECT_NE(dateWidth, 150) << "the date column was widened";
+    EXPECT_EQ(sortedBy, 1);
+
+    // The next start: nothing of this one in memory.
+    ForgetSaveFolders();
+    EXPECT_TRUE(QFileInfo(settings.path() + QStringLiteral("FileDialog.ini")).isFile());
+    QString started;
+    WithFileDialog([&] { lib.showFileSave(nullptr, QString(), kTypes, QString(), QStringLiteral("next.csv"), 2); },
+                   [&](FileDialog& dialog) {
+                       started = dialog.folder();
+                       EXPECT_EQ(dialog.size(), size);
+                       EXPECT_EQ(dialog.fileList->header()->sectionSize(2), dateWidth);
+                       EXPECT_EQ(dialog.fileList->header()->sortIndicatorSection(), sortedBy);
+                       EXPECT_EQ(dialog.fileList->header()->sortIndicatorOrder(), order);
+                       EXPECT_EQ(dialog.findChild<QSplitter*>()->sizes(), split);
+                   });
+    EXPECT_EQ(started, sub) << "where the last save was made";
+    WithFileDialog([&] { AskFileOfKind(SaveKind::Archive, nullptr, QString(), QStringLiteral("QVB|*.qvb"), at(QStringLiteral("a.csv")), QStringLiteral("qvb")); },
+                   [&](FileDialog& dialog) {
+                       EXPECT_EQ(dialog.folder(), QDir::cleanPath(files.path())) << "no archive saved yet: beside the data";
+                       ClickEntry(dialog, QStringLiteral("sub"), true);
+                       ClickButton(dialog.acceptButton);
+                   });
+    ForgetSaveFolders();
+    WithFileDialog([&] { AskFileOfKind(SaveKind::Archive, nullptr, QString(), QStringLiteral("QVB|*.qvb"), at(QStringLiteral("a.csv")), QStringLiteral("qvb")); },
+                   [&](FileDialog& dialog) { EXPECT_EQ(dialog.folder(), sub) << "where the last archive was saved"; });
 }
 
 // Cancel, Esc and the name field's Return on an empty name choose nothing.
@@ -343,4 +473,49 @@ TEST_F(FileDialogTest, TheToolkitsSharedSettingsAreLeftAlone)
     QFile::remove(shared);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+}
+
+// Pictures for a look by eye (PLOTWISE_SHOTS), in English, German and Japanese: the save dialog in
+// a deep folder of long names (the tree, the sizes), a new folder's name open in the list, and
+// the message that refuses a name too long for its drive, on the screen's room.
+TEST_F(FileDialogTest, PicturesOfTheDialogInEachLanguage)
+{
+    if (fixtures::picturesFolder().isEmpty())
+        GTEST_SKIP() << "PLOTWISE_SHOTS is not set";
+    const QString deep = at(QStringLiteral("Messreihe Kesselhaus Nord 2024/Aufzeichnungen des zweiten Halbjahres/Oktober"));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    for (const auto& [name, bytes] : {std::pair{"kurz.csv", 2}, {"Kesselhaus Nord Oktober.csv", 2500 * 1024}, {"x.csv", 900}}) {
+        QFile file(deep + u'/' + QString::fromLatin1(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(bytes));
+    }
+    for (const char* locale : {"en_US", "de_DE", "ja_JP"}) {
+        SCOPED_TRACE(locale);
+        fixtures::SessionLanguage session(program, platform::LocaleInfo::fromName(QString::fromLatin1(locale)));
+        const QString language = QString::fromLatin1(locale).left(2);
+        const auto picture = [&](QWidget& widget, const char* what) {
+            const QDir folder(fixtures::picturesFolder());
+            ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
+            widget.grab().save(folder.filePath(QStringLiteral("%1_%2.png").arg(QString::fromLatin1(what), language)));
+        };
+        WithFileDialog([&] { lib.showFileSave(nullptr, QString(), kTypes, deep, QStringLiteral("Bericht.csv"), 2); },
+                       [&](FileDialog& dialog) {
+                           // The tree opens down to the folder as it is read.
+                           EXPECT_TRUE(QTest::qWaitFor([&] {
+                               return dialog.folderTree->currentIndex().data(platform::FolderModel::FilePathRole).toString() == deep;
+                           }, 20000));
+                           picture(dialog, "file_dialog_tree_sizes");
+                           ClickButton(dialog.newFolderButton);
+                           ASSERT_TRUE(QTest::qWaitFor(
+                               [&] { return dialog.fileList->viewport()->findChild<QLineEdit*>(QStringLiteral("renameEditor")); }, 20000));
+                           picture(dialog, "file_dialog_new_folder");
+                           QTest::keyClick(dialog.fileList->viewport()->findChild<QLineEdit*>(QStringLiteral("renameEditor")), Qt::Key_Escape);
+                           const fixtures::ScopedMessageBoxHook box([&](frmMessageBox& shown) {
+                               picture(shown, "message_name_too_long");
+                               shown.reject();
+                           });
+                           TypeName(dialog, QString(300, u'n'));
+                       });
+        QDir(deep + u'/' + GetLangText(981)).removeRecursively();
+    }
 }

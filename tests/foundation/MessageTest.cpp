@@ -170,6 +170,52 @@ TEST_F(MessageTest, BoxWidensForLongTextAndStaysCentred)
     EXPECT_NEAR(longCentre.x(), screen.center().x(), 2);
 }
 
+// Whatever its text, a box lies within the screen's room, centred on it, its buttons and its text
+// inside it: a long line breaks between words, a long word or path anywhere (its characters all
+// shown while the screen holds them), and a message of more lines than the screen holds keeps
+// its first and last lines (the cause) with "..." between.
+TEST_F(MessageTest, ABoxNeverPassesTheScreensRoom)
+{
+    const QString longPath = u'/' + QStringList(200, QStringLiteral("folder")).join(u'/') + QStringLiteral("/name.qvb");
+    const QString cause = QStringLiteral("No space left on device");
+    QStringList manyLines;
+    for (int i = 1; i <= 300; ++i)
+        manyLines << QStringLiteral("line %1").arg(i);
+    const struct {
+        const char* name;
+        QString message;
+        bool whole; // every character of the message shows
+    } cases[] = {
+        {"a name of 260 letters and its cause", QString(260, u'n') + QStringLiteral(".qvb\r\n") + cause, true},
+        {"a path of 1,400 characters", longPath + QStringLiteral("\r\n") + cause, true},
+        {"a sentence of 200 words", QStringList(200, QStringLiteral("word")).join(u' ') + u'\n' + cause, true},
+        {"Japanese without blanks", QString(400, QChar(0x3042)) + u'\n' + cause, true},
+        {"a path of 4,000 characters", u'/' + QString(4000, u'x') + u'\n' + cause, false},
+        {"300 lines", manyLines.join(u'\n') + u'\n' + cause, false},
+    };
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageRecorder rec;
+        ShowMessage(2, c.message, QString());
+        ASSERT_EQ(rec.shown().size(), 1u);
+        const auto& shown = rec.shown()[0];
+        EXPECT_TRUE(shown.fitsTheScreen()) << "box " << shown.geometry.width() << "x" << shown.geometry.height() << " on "
+                                           << room.width() << "x" << room.height();
+        EXPECT_NEAR(shown.geometry.center().x(), room.center().x(), 2);
+        EXPECT_TRUE(shown.label.endsWith(u'\n' + cause)) << "the cause shows on a line of its own";
+        EXPECT_TRUE(shown.label.startsWith(c.message.left(4)));
+        QString joined = shown.label;
+        joined.remove(u'\n');
+        QString given = c.message;
+        given.remove(u'\n').remove(u'\r');
+        if (c.whole)
+            EXPECT_EQ(joined, given) << "only line breaks were added";
+        else
+            EXPECT_TRUE(shown.label.contains(QChar(0x2026))) << "shortened in its middle";
+    }
+}
+
 TEST_F(MessageTest, ManyLinesPushTheButtonsDownInsteadOfCoveringThem)
 {
     int shortHeight = 0;

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -64,4 +65,26 @@ TEST(WindowAnimation, RemembersTheFrameAndIsOffWithoutAScreen)
     EXPECT_EQ(gAnim().lastWindowRect(), window.frameGeometry());
     EXPECT_FALSE(clsWindowAnimation::enabled());
     EXPECT_EQ(clsWindowAnimation::PointToRect(QPoint(5, 6)), QRect(QPoint(5, 6), QPoint(5, 6)));
+}
+
+// A progress window is drawn by the time showDrawn returns, before the work that follows holds the
+// thread: the window system has put it up and it has painted its text and bar.
+TEST_F(ProgressTest, TheWindowIsDrawnWhenItShows)
+{
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counted;
+    frmProgress progress(3);
+    progress.lblMessage->installEventFilter(&counted);
+    progress.pbProgress->installEventFilter(&counted);
+    progress.showDrawn();
+    ASSERT_NE(progress.windowHandle(), nullptr);
+    EXPECT_TRUE(progress.windowHandle()->isExposed());
+    EXPECT_GE(counted.paints, 2) << "the text and the bar";
+    progress.hide();
 }

@@ -11,6 +11,7 @@
 #include "fixtures/FileDialogActions.h"
 #include "fixtures/Pictures.h"
 #include "fixtures/StuckDrive.h"
+#include "foundation/FileDialogState.h"
 #include "foundation/SaveFolders.h"
 #include "platform/files/FolderModel.h"
 #include "trendwindow/SatelliteWindows.h"
@@ -49,6 +50,13 @@ QStringList listed(FileDialog& dialog)
     return fixtures::ListedNames(dialog);
 }
 
+// The save dialogs start beside the data file again, as in a fresh start with no settings kept.
+void forgetFolders()
+{
+    ForgetSaveFolders();
+    QFile::remove(FileDialogStateFile());
+}
+
 bool waitFor(const std::function<bool()>& done)
 {
     return QTest::qWaitFor(done, 20000);
@@ -70,12 +78,12 @@ protected:
     {
         PrintWindowTest::SetUp();
         platform::shell::setOpenHook([](const QString&) { return true; });
-        ForgetSaveFolders();
+        forgetFolders();
         ASSERT_EQ(load({printtest::recording(false)}), LoadResult::Loaded);
     }
     void TearDown() override
     {
-        ForgetSaveFolders();
+        forgetFolders();
         PrintWindowTest::TearDown();
     }
 
@@ -343,7 +351,7 @@ TEST_F(FileDialogList, TheListFollowsItsFolder)
             EXPECT_EQ(QFileInfo(saved).absolutePath().toStdString(), going.shown.toStdString());
             QDir(inner).removeRecursively();
             QDir(data.filePath(QStringLiteral("moved"))).removeRecursively();
-            ForgetSaveFolders();
+            forgetFolders();
         }
     }
 }
@@ -419,7 +427,7 @@ TEST_F(FileDialogList, NamesAreOfferedAsTheUserTypes)
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
-            ForgetSaveFolders();
+            forgetFolders();
             QString saved;
             way.ask([&](FileDialog& dialog) {
                 fixtures::TypeInto(dialog, c.typed);
@@ -530,6 +538,6 @@ TEST_F(FileDialogList, PicturesOfALargeFolderTheOffersAndAFolderGone)
             ASSERT_TRUE(folder.mkpath(QStringLiteral("Recorder 2024/going")));
         });
         EXPECT_TRUE(filling) << "no picture while the folder was read";
-        ForgetSaveFolders();
+        forgetFolders();
     }
 }

@@ -921,8 +921,8 @@ TEST_F(ProgramFileDialogs, SaveDialogsAnswerWhileTheDriveTheyShowStopsAnswering)
         // The question about replacing the file is answered Yes once the drive has stopped.
         QStringList said;
         const fixtures::ScopedMessageBoxHook boxes([&](frmMessageBox& box) {
-            said << box.lblMessage->text();
-            if (box.lblMessage->text() == GetLangText(702).arg(existing)) {
+            said << box.message();
+            if (box.message() == GetLangText(702).arg(existing)) {
                 EXPECT_TRUE(drive.stop()) << drive.reason().toStdString();
                 box.cmdCommand[0]->click();
             } else {

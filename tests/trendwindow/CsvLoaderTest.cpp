@@ -195,10 +195,10 @@ TEST_F(CsvLoader, CellsTagsUnitsScalesAlarmsAndComments)
     EXPECT_EQ(comments.cell(2, 2), S("0"));
 }
 
-TEST_F(CsvLoader, ScaleEndsOfLargeFilesOutliveTheFileBytes)
+TEST_F(CsvLoader, ScaleEndsAndCommentsOfLargeFilesOutliveTheFileBytes)
 {
     // The ends lie in the middle of chunks that are read quickly, whose bytes are given back
-    // while later chunks are still read.
+    // while later chunks are still read; the last chunk's bytes go back up to the comments.
     constexpr int rows = 60000;
     QByteArray bytes = "Date,Time,A [V]\r\n";
     const QByteArray date = CsvFile::dateText(Noon).toLatin1();
@@ -206,24 +206,39 @@ TEST_F(CsvLoader, ScaleEndsOfLargeFilesOutliveTheFileBytes)
         const QByteArray a = r == 8000 ? "-3.25" : r == 24000 ? "9.75" : "1";
         bytes += date + (r == 1 ? ",12:00:00," : ",12:00:01,") + a + "\r\n";
     }
+    // Comments over several pages of the file.
+    bytes += "\r\nComment\r\nDate,Time,Text\r\n";
+    constexpr int notes = 300;
+    for (int n = 1; n <= notes; ++n)
+        bytes += date + ",12:00:02.5,note " + QByteArray::number(n) + "\r\n";
     ASSERT_EQ(load(bytes), LoadResult::Loaded);
     EXPECT_EQ(Slot(kSlot).gChannelTable[1].ScaleLow, S("-3.25"));
     EXPECT_EQ(Slot(kSlot).gChannelTable[1].ScaleHigh, S("9.75"));
     EXPECT_EQ(cell(window.spreadReadData(), 2, 8000), S("-3.25"));
     EXPECT_EQ(cell(window.spreadReadData(), 2, 60000), S("1"));
+    const TextTable& comments = TrMdiForm::instance().MessageSet;
+    ASSERT_EQ(comments.rowCount(), notes);
+    for (int n = 1; n <= notes; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(comments.cell(n, 1), S("2024/01/05 12:00:02"));
+        EXPECT_EQ(comments.cell(n, 2), S("500"));
+        EXPECT_EQ(comments.cell(n, 3), S("note %1").arg(n));
+    }
 }
 
 TEST_F(CsvLoader, LargeFilesGiveWhatSmallOnesGive)
 {
-    // Enough rows for several chunks of work; the rare cells lie in different chunks.
+    // Enough rows for several chunks of work; the rare cells lie in different chunks. The chunk
+    // of "x" has given bytes of the file back before it (C makes the rows long enough).
     constexpr int rows = 40000;
-    QByteArray bytes = "Date,Time,A [V],B [V],A AL\r\n";
+    QByteArray bytes = "Date,Time,A [V],B [V],C [V],A AL\r\n";
     const QByteArray date = CsvFile::dateText(Noon).toLatin1();
     const QByteArray alarm = CsvFile::alarmToken(1, 2).toLatin1();
     for (int r = 1; r <= rows; ++r) {
-        const QByteArray a = r == 5 ? "-7" : r == 20000 ? "x" : r == 30000 ? "250.25" : r == 35000 ? "-0.5" : "1.5";
+        const QByteArray a = r == 5 ? "-7" : r == 32000 ? "x" : r == 33000 ? "250.25" : r == 35000 ? "-0.5" : "1.5";
         const QByteArray b = r == 39999 ? "1.23456789012" : "3";
-        bytes += date + (r == 1 ? ",12:00:00," : ",12:00:01,") + a + ',' + b + ',' + (r == 25000 ? alarm : QByteArray()) + "\r\n";
+        bytes += date + (r == 1 ? ",12:00:00," : ",12:00:01,") + a + ',' + b + ",-1000.125," +
+                 (r == 36000 ? alarm : QByteArray()) + "\r\n";
     }
     ASSERT_EQ(load(bytes), LoadResult::Loaded);
     const clsStorage& t = window.spreadReadData();
@@ -231,11 +246,11 @@ TEST_F(CsvLoader, LargeFilesGiveWhatSmallOnesGive)
     struct Cell {
         int col, row;
         const char* text;
-    } cells[] = {{2, 5, "-7"}, {2, 20000, "x"}, {2, 40000, "1.5"}, {4, 39999, "1.23456789012"},
-                 {1, 25000, "2000"}, {1, 24999, "0000"}, {3, 25000, "0000"},
+    } cells[] = {{2, 5, "-7"}, {2, 32000, "x"}, {2, 40000, "1.5"}, {4, 39999, "1.23456789012"},
+                 {1, 36000, "2000"}, {1, 35999, "0000"}, {3, 36000, "0000"},
                  // Rows of the chunk of "x" before it: read quickly (their bytes given back), then
                  // read again in full from the file.
-                 {2, 16385, "1.5"}, {4, 19999, "3"}};
+                 {2, 16385, "1.5"}, {4, 31999, "3"}, {6, 17000, "-1000.125"}};
     for (const Cell& c : cells) {
         SCOPED_TRACE(testing::Message() << "column " << c.col << " row " << c.row);
         EXPECT_EQ(cell(t, c.col, c.row), S(c.text));
@@ -263,7 +278,7 @@ TEST_F(CsvLoader, LargeFilesGiveWhatSmallOnesGive)
         }
     }
     EXPECT_EQ(group.series(2).y(39999), 1.23456789012);
-    EXPECT_EQ(group.series(1).y(20000), platform::chart::kHole);
+    EXPECT_EQ(group.series(1).y(32000), platform::chart::kHole);
 }
 
 TEST_F(CsvLoader, ChannelsReplaceThoseOfTheLoadBefore)

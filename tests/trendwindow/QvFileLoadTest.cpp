@@ -266,13 +266,6 @@ TEST_F(QvFileLoad, ScaleOfMoreThanFourDecimalsOpensShownWithFour)
         EXPECT_DOUBLE_EQ(vb::CDbl(Slot(kSlot).gChannelTable[1].ScaleLow), low);
         EXPECT_DOUBLE_EQ(vb::CDbl(Slot(kSlot).gChannelTable[1].ScaleHigh), high);
         EXPECT_EQ(Slot(kSlot).gChannelTable[1].Decimals, 4);
-        // Half way up the scale, rounded to four decimals; a scale too fine for four decimals
-        // (-0.000002 .. 0.000005) keeps the value, which they would write as 0.
-        Slot(kSlot).gMultiScale = 1;
-        const double half = (low + high) / 2;
-        const double rounded = std::round(half * 1e4) / 1e4;
-        EXPECT_DOUBLE_EQ(PercentToValue(50, 1, kSlot), rounded != 0 ? rounded : half);
-        Slot(kSlot).gMultiScale = 0;
     }
 }
 

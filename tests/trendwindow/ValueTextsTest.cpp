@@ -207,37 +207,31 @@ TEST(ScalePercentages, BothWays)
         int16_t decimals;
         int16_t multiScale;
         double x;
-        double value;
         double span;
     };
     const Back back[] = {
-        {"0", "200", 1, 1, 25, 50, 50},
-        {"-10", "10", 2, 1, 33.333, -3.33, 6.6666},
-        {"0", "1", 4, 1, 33.33333, 0.3333, 0.3333},
-        {"0", "150", 0, 0, 10, 10, 15},
-        {"0", "200", 1, 0, 1.0E308, 1.0E308, 1.0E308},
-        {"0", "200", 1, 1, 1.0E308, 1.0E308, 1.0E308},
-        {"7", "7", 2, 1, 40, 7, 0},
-        {"0", "10", 0, 1, 25, 3, 2.5},
-        // More decimals than the value formats hold: shown with four.
-        {"0", "1", 5, 1, 12.345678, 0.1235, 0.1235},
-        {"0", "1", 9, 1, 12.345678, 0.1235, 0.1235},
-        // Scales the fixed form of the decimals cannot write: their values at fifteen digits.
-        {"2E-12", "8E-12", 4, 1, 50, 5E-12, 3E-12},
-        {"-3E-12", "3E-12", 4, 1, 25, -1.5E-12, 1.5E-12},
-        {"0", "1E+20", 2, 1, 12.5, 1.25E+19, 1.25E+19},
+        {"0", "200", 1, 1, 25, 50},
+        {"-10", "10", 2, 1, 33.333, 6.6666},
+        {"0", "1", 4, 1, 33.33333, 0.3333},
+        {"0", "150", 0, 0, 10, 15},
+        {"0", "200", 1, 0, 1.0E308, 1.0E308},
+        {"0", "200", 1, 1, 1.0E308, 1.0E308},
+        {"7", "7", 2, 1, 40, 0},
+        {"0", "10", 0, 1, 25, 2.5},
+        // More decimals than the value formats hold: spans of four.
+        {"0", "1", 5, 1, 12.345678, 0.1235},
+        {"0", "1", 9, 1, 12.345678, 0.1235},
+        // Scales the fixed form of the decimals cannot write: their spans at fifteen digits.
+        {"2E-12", "8E-12", 4, 1, 50, 3E-12},
+        {"-3E-12", "3E-12", 4, 1, 25, 1.5E-12},
+        {"0", "1E+20", 2, 1, 12.5, 1.25E+19},
     };
     for (const Back& c : back) {
         SCOPED_TRACE(testing::Message() << c.low << ".." << c.high << " " << c.x);
         ScaleOfChannel5 scale(c.low, c.high, c.decimals, c.multiScale);
-        EXPECT_DOUBLE_EQ(PercentToValue(c.x, 5, 4), c.value);
         EXPECT_DOUBLE_EQ(PercentToSpan(c.x, 5, 4), c.span);
     }
 
-    {
-        ScaleOfChannel5 unset("1E+308", "-1E+308", 0, 1);
-        EXPECT_EQ(PercentToValue(25, 5, 4), 25) << "a scale no file set: plotted as it is";
-    }
     ScaleOfChannel5 scale("0", "10", 5);
     EXPECT_THROW(ValueToPercent(QStringLiteral("OVER"), 5, 4), vb::Error);
 }
@@ -272,7 +266,6 @@ TEST(ScaleEnds, OneRuleForDamagedTexts)
             EXPECT_EQ(ends->high, c.highValue);
         } else {
             // A damaged scale counts as unset: the values stay as they are.
-            EXPECT_EQ(PercentToValue(25, 5, 4), 25);
             EXPECT_EQ(ValueToPercent(QStringLiteral("50"), 5, 4), QStringLiteral("50"));
             double low = 0, high = 0;
             EXPECT_FALSE(ChannelScaleNumbers(4, 5, low, high));

@@ -1,5 +1,6 @@
 #include "platform/files/AtomicFile.h"
 
+#include "platform/files/FileNames.h"
 #include "platform/files/PlaceNewFile.h"
 #include "platform/files/WriteSeams.h"
 
@@ -163,8 +164,10 @@ std::optional<FolderNameRules> hookedRules(const QString& folder)
 QString temporaryStem(const QString& name, qsizetype longest = NAME_MAX)
 {
     const qsizetype room = longest - (1 + 4 + 10 + 1 + 7);
-    QString cut = name;
-    while (!cut.isEmpty() && QFile::encodeName(cut).size() > room) {
+    // Bytes of the name that are not UTF-8 are not carried over: the temporary name is one the
+    // toolkit's own file calls reach too.
+    QString cut = shownName(name);
+    while (!cut.isEmpty() && fileNameBytes(cut).size() > room) {
         cut.chop(1);
         if (!cut.isEmpty() && cut.back().isHighSurrogate())
             cut.chop(1);
@@ -197,7 +200,7 @@ qsizetype longestNameIn(const QString& folder)
 {
     if (const std::optional<FolderNameRules> rules = hookedRules(folder))
         return rules->longestName;
-    const long most = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    const long most = ::pathconf(fileNameBytes(folder).constData(), _PC_NAME_MAX);
     return most > 0 ? qsizetype(most) : qsizetype(NAME_MAX);
 }
 
@@ -273,7 +276,7 @@ QString createTemporaryBeside(const QString& path, unsigned mode)
         // A folder that stands in for another file system refuses a name too long for it, or one
         // holding a character it does not take, as that file system would.
         if (const std::optional<FolderNameRules> rules = hookedRules(target.absolutePath())) {
-            if (QFile::encodeName(stem + random).size() > longest) {
+            if (fileNameBytes(stem + random).size() > longest) {
                 errno = ENAMETOOLONG;
                 return QString();
             }
@@ -284,7 +287,7 @@ QString createTemporaryBeside(const QString& path, unsigned mode)
             }
         }
         const QString candidate = prefix + random;
-        const int fd = ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(mode));
+        const int fd = ::open(fileNameBytes(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(mode));
         if (fd >= 0) {
             if (const TemporaryCreatedHook& hook = createdHookInForce())
                 hook(candidate);
@@ -304,15 +307,15 @@ void removeStaleTemporaries(const QString& path)
     // The names are compared as they stand: a name filter would take the file's own "[", "?" or
     // "*" as wildcards, and it costs a pattern compiled on every write.
     const QString folder = target.absolutePath();
-    const QByteArray startBytes = QFile::encodeName(start);
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    const QByteArray startBytes = fileNameBytes(start);
+    DIR* dir = ::opendir(fileNameBytes(folder).constData());
     if (!dir)
         return;
     QStringList stale;
     while (const dirent* entry = ::readdir(dir)) {
         if (std::strncmp(entry->d_name, startBytes.constData(), size_t(startBytes.size())) != 0)
             continue;
-        const QString name = QFile::decodeName(entry->d_name);
+        const QString name = fileNameText(entry->d_name);
         if (name.startsWith(start) && isStaleTemporaryName(name))
             stale.append(name);
     }
@@ -323,7 +326,7 @@ void removeStaleTemporaries(const QString& path)
 
 bool clearNonFileAt(const QString& path)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = fileNameBytes(path);
     const auto freeOrFileOrFolder = [&name] {
         struct stat st {};
         if (::lstat(name.constData(), &st) != 0)
@@ -336,7 +339,7 @@ bool clearNonFileAt(const QString& path)
     const QString aside = createTemporaryBeside(path);
     if (aside.isEmpty())
         return false;
-    const QByteArray asideName = QFile::encodeName(aside);
+    const QByteArray asideName = fileNameBytes(aside);
     // A rename moves the entry itself, never what a link points at.
     if (::rename(name.constData(), asideName.constData()) == 0) {
         struct stat moved {};
@@ -403,7 +406,7 @@ bool writeAndPlace(const QString& path, const std::function<bool(QIODevice&)>& w
     const QString temp = createTemporaryBeside(path, mode.value_or(0666));
     if (temp.isEmpty())
         return failed(path, errno);
-    const QByteArray tempName = QFile::encodeName(temp);
+    const QByteArray tempName = fileNameBytes(temp);
     bool ok = false;
     int error = 0;
     {
@@ -430,7 +433,7 @@ bool writeAndPlace(const QString& path, const std::function<bool(QIODevice&)>& w
     }
     if (ok) {
         ok = !injected(WriteStep::Rename) &&
-             (replace ? std::rename(tempName.constData(), QFile::encodeName(path).constData()) == 0 : placeNewFile(temp, path));
+             (replace ? std::rename(tempName.constData(), fileNameBytes(path).constData()) == 0 : placeNewFile(temp, path));
         error = ok ? 0 : errno;
     }
     if (!ok) {
@@ -438,7 +441,7 @@ bool writeAndPlace(const QString& path, const std::function<bool(QIODevice&)>& w
         return failed(path, error);
     }
     // The rename is made durable with the folder's entry.
-    const int dirFd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dirFd = ::open(fileNameBytes(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);

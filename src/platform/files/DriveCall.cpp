@@ -3,6 +3,8 @@
 #include "platform/files/AtomicFile.h"
 #include "platform/files/BytePipe.h"
 #include "platform/files/Drives.h"
+#include "platform/files/FileNames.h"
+#include "platform/files/SilenceWatch.h"
 #include "platform/files/WriteSeams.h"
 
 #include <QCoreApplication>
@@ -27,67 +29,13 @@ namespace platform {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using detail::Clock;
+using detail::kTurn;
+using detail::SilenceWatch;
 
-// How long the caller waits before its first turn, and between turns.
-constexpr std::chrono::milliseconds kCallTurn{20};
 // The bytes a file's reader reads at a time, and how far ahead of its reader it reads.
 constexpr qint64 kReadPiece = qint64(256) << 10;
 constexpr qint64 kReadAhead = qint64(4) << 20;
-
-// Asks the drives of some paths whether they answer once nothing has gone on for the bound, each
-// drive once (by its root in the mount table, so a drive that does not answer holds one question
-// however many of its files are asked about).
-class DriveWatch {
-public:
-    DriveWatch(const QStringList& paths, std::chrono::milliseconds bound) : m_paths(paths), m_bound(bound) {}
-    // The path whose drive has given no answer, with `lastStep` when something last went on; ""
-    // while the drives answer or are still being asked.
-    QString silentSince(Clock::time_point lastStep)
-    {
-        const Clock::time_point now = Clock::now();
-        if (now - std::max(lastStep, m_lastAnswer) < m_bound) {
-            for (Watched& w : m_drives)
-                w.question.reset();
-            return QString();
-        }
-        // The drives are found in the mount table only when they are to be asked.
-        if (m_drives.empty()) {
-            for (const QString& path : std::as_const(m_paths)) {
-                const QString drive = path.isEmpty() ? QString() : driveHolding(path);
-                if (!drive.isEmpty() &&
-                    std::none_of(m_drives.begin(), m_drives.end(), [&drive](const Watched& w) { return w.drive == drive; }))
-                    m_drives.push_back({drive, path, nullptr});
-            }
-        }
-        bool allAnswered = true;
-        for (Watched& w : m_drives) {
-            if (!w.question)
-                w.question = std::make_unique<DriveQuestion>(w.drive);
-            const DriveQuestion::State state = w.question->state(m_bound);
-            if (state == DriveQuestion::State::NotAnswering)
-                return w.path;
-            allAnswered = allAnswered && state == DriveQuestion::State::Answered;
-        }
-        if (allAnswered) {
-            m_lastAnswer = now;
-            for (Watched& w : m_drives)
-                w.question.reset();
-        }
-        return QString();
-    }
-
-private:
-    struct Watched {
-        QString drive;
-        QString path; // the first path asked on it
-        std::unique_ptr<DriveQuestion> question;
-    };
-    const QStringList m_paths;
-    std::chrono::milliseconds m_bound;
-    std::vector<Watched> m_drives;
-    Clock::time_point m_lastAnswer{};
-};
 
 // One call, shared by the thread that makes it and the caller that waits for it.
 struct Call final : DriveCall {
@@ -132,11 +80,11 @@ bool callOnDrive(const QStringList& paths, std::function<void(DriveCall& call)> 
     ++gCallsUnderway;
     const bool started = detail::startOnWorker(wait.workers, [call, work = std::move(work), seams = detail::takeWriteSeams()] {
         const detail::WriteSeamsInForce inForce(seams);
+        // The caller looks at `began` at its turns: it is not woken for it.
         {
             const std::lock_guard lock(call->mutex);
             call->began = Clock::now();
         }
-        call->changed.notify_all();
         try {
             work(*call);
         } catch (...) {
@@ -153,17 +101,13 @@ bool callOnDrive(const QStringList& paths, std::function<void(DriveCall& call)> 
         detail::noteFailure(paths.value(0), EAGAIN);
         return false;
     }
-    DriveWatch watch(paths, wait.bound);
+    SilenceWatch watch(paths, wait.bound);
     std::unique_lock lock(call->mutex);
-    while (!call->changed.wait_for(lock, kCallTurn, [&call] { return call->ended; })) {
+    while (!call->changed.wait_for(lock, kTurn, [&call] { return call->ended; })) {
         const std::optional<Clock::time_point> began = call->began;
         lock.unlock();
         // A thread that a busy machine starts late is waited on up to its own limit.
-        QString silent;
-        if (began)
-            silent = watch.silentSince(*began);
-        else if (Clock::now() - call->started >= kThreadStartLimit)
-            silent = paths.value(0);
+        const QString silent = began ? watch.silentSince(*began) : watch.notBegunSince(call->started);
         const bool goOn = !silent.isEmpty() || takeTurn(wait);
         lock.lock();
         if (call->ended)
@@ -183,6 +127,18 @@ int driveCallsUnderway()
     return gCallsUnderway;
 }
 
+bool awaitDriveWork(std::chrono::milliseconds most)
+{
+    const Clock::time_point until = Clock::now() + most;
+    for (;;) {
+        if (driveWritesUnderway() == 0 && driveCallsUnderway() == 0)
+            return true;
+        if (Clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(kTurn);
+    }
+}
+
 CallWrites::~CallWrites()
 {
     for (const QString& folder : std::as_const(m_cleaned))
@@ -194,7 +150,7 @@ bool CallWrites::place(const QString& path, const DriveFill& fill)
     const QString folder = QFileInfo(path).absolutePath();
     const bool first = !m_cleaned.contains(folder);
     m_cleaned.insert(folder);
-    return detail::placeFileHere(path, fill, [this] { return m_call.mayFinish(); }, first);
+    return detail::placeFileHere(path, fill, m_call.givenUpFlag(), [this] { return m_call.mayFinish(); }, first);
 }
 
 void keepWriteFailure(const WriteFailure& failure)
@@ -221,7 +177,7 @@ DriveFileReader::DriveFileReader(const QString& path, std::chrono::milliseconds 
     : m_reading(std::make_shared<Reading>()), m_path(path), m_bound(bound)
 {
     try {
-        std::thread([reading = m_reading, name = QFile::encodeName(path)] {
+        std::thread([reading = m_reading, name = fileNameBytes(path)] {
             const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
             struct stat info {};
             const bool regular = fd >= 0 && ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
@@ -267,10 +223,10 @@ DriveFileReader::~DriveFileReader()
 
 qint64 DriveFileReader::open(const std::function<bool()>& goOn)
 {
-    DriveWatch watch({m_path}, m_bound);
+    SilenceWatch watch({m_path}, m_bound);
     const Clock::time_point asked = Clock::now();
     std::unique_lock lock(m_reading->mutex);
-    while (!m_reading->changed.wait_for(lock, kCallTurn, [this] { return m_reading->opened; })) {
+    while (!m_reading->changed.wait_for(lock, kTurn, [this] { return m_reading->opened; })) {
         lock.unlock();
         const bool silent = !watch.silentSince(asked).isEmpty();
         const bool stop = silent || (goOn && !goOn());
@@ -294,7 +250,7 @@ qint64 DriveFileReader::read(char* data, qint64 max, const std::function<bool()>
 {
     if (open(goOn) < 0)
         return -1;
-    DriveWatch watch({m_path}, m_bound);
+    SilenceWatch watch({m_path}, m_bound);
     const Clock::time_point asked = Clock::now();
     bool silent = false;
     const qint64 n = m_reading->pipe.take(data, max, [&] {

@@ -29,6 +29,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -68,6 +69,14 @@ std::optional<T> askOnDrive(const QStringList& paths, std::function<T(DriveCall&
 // The calls of this process that have not ended yet (one that waits on a drive that does not
 // answer ends once it answers).
 int driveCallsUnderway();
+
+// Waits up to `most` until no write or call of this process is left (platform/files/DriveWrite.h
+// driveWritesUnderway, driveCallsUnderway): the program's end, after its windows have gone, so that
+// a write given up on a drive that stopped answering still removes its temporary file there when
+// the drive answers within that time. True when none is left.
+bool awaitDriveWork(std::chrono::milliseconds most);
+// How long the program's end waits so.
+inline constexpr std::chrono::seconds kDriveWorkAtEnd{5};
 
 // Files a call writes on its own thread one after another (a copy of many files), with no thread
 // of their own: the call's caller watches its drives within the bound. Each is written into a new

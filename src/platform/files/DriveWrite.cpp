@@ -1,6 +1,8 @@
 #include "platform/files/DriveWrite.h"
 
 #include "platform/files/AtomicFile.h"
+#include "platform/files/FileNames.h"
+#include "platform/files/SilenceWatch.h"
 #include "platform/files/WriteSeams.h"
 
 #include <QCoreApplication>
@@ -17,8 +19,10 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <system_error>
 #include <thread>
@@ -33,16 +37,21 @@ namespace platform {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using detail::Clock;
+using detail::kTurn;
+using detail::SilenceWatch;
 
-// How long the caller waits before its first turn, and between turns.
-constexpr std::chrono::milliseconds kTurn{20};
-// The bytes of one system call of the worker: each one done is a step that answered.
-constexpr qint64 kStepBytes = qint64(1) << 20;
+// The bytes of one system call of the worker: each one done is a step that answered. A drive
+// that stops answering holds the one call under way, which ends once it answers; nothing more is
+// written after its caller gave up, so little is written after the failure.
+constexpr qint64 kStepBytes = qint64(64) << 10;
 // A stream hands its bytes to the worker in pieces of this size; beyond kHandOverBytes waiting
 // for the worker, a write of the caller waits.
 constexpr qint64 kPieceBytes = qint64(1) << 20;
 constexpr qint64 kHandOverBytes = qint64(4) << 20;
+// A piece grows as its bytes come up to this size (a small file's whole content), beyond it it
+// takes a whole piece's room at once.
+constexpr qint64 kSmallPieceBytes = qint64(64) << 10;
 
 std::atomic<int> gUnderway{0};
 
@@ -97,12 +106,26 @@ struct DriveWorkers::Pool {
     std::vector<std::shared_ptr<Worker>> workers;
     bool ending = false;
     std::set<QString> cleaned;
+    std::map<QString, bool> localDisks;
 
     // Whether `folder` is still to be cleaned in this run: true for its first write only.
     bool firstWriteIn(const QString& folder)
     {
         const std::lock_guard lock(mutex);
         return cleaned.insert(folder).second;
+    }
+    // Whether `folder` lies on a disk of this machine (onLocalDisk), asked once in this run.
+    bool onLocalDiskIn(const QString& folder)
+    {
+        {
+            const std::lock_guard lock(mutex);
+            if (const auto known = localDisks.find(folder); known != localDisks.end())
+                return known->second;
+        }
+        const bool local = onLocalDisk(folder);
+        const std::lock_guard lock(mutex);
+        localDisks.emplace(folder, local);
+        return local;
     }
 
     static bool start(const std::shared_ptr<Pool>& pool, std::function<void()> job)
@@ -202,14 +225,21 @@ struct Placing {
     int error = 0;
     bool renaming = false;          // the worker asked for the rename, the caller can no longer stop it
     std::atomic<bool> givenUp{false}; // the caller gave up: nothing goes into place any more
+    // Set by the caller's own caller (a call's, for a write on its caller's thread): the same.
+    std::shared_ptr<const std::atomic<bool>> callGivenUp;
     std::atomic<Clock::rep> lastStep{0};
     std::atomic<qint64> done{0};
     // A stream's pieces the worker has not taken yet and their bytes; whether the caller wrote
-    // its last piece; whether the worker waits for the next one.
+    // its last piece; whether the worker waits for the next one, and whether the caller waits for
+    // the worker (each is woken only then).
     std::deque<QByteArray> pieces;
     qint64 waitingBytes = 0;
     bool lastPiece = false;
     bool idle = false;
+    bool callerWaits = false;
+    // Pieces written, their room kept for the caller's next ones (a large file's bytes go through
+    // the same few buffers).
+    std::vector<QByteArray> spare;
     // The run the write belongs to, when it has one (DriveWorkers).
     std::shared_ptr<DriveWorkers::Pool> run;
     // Asked right before the rename, when set (a write on its caller's own thread): false once
@@ -221,14 +251,15 @@ struct Placing {
     bool folderSyncedLater = false;
 
     void stepped() { lastStep = Clock::now().time_since_epoch().count(); }
+    Clock::time_point lastStepAt() const { return Clock::time_point(Clock::duration(lastStep.load())); }
+    // Whether the worker's caller, or its own caller, gave up: nothing more is written.
+    bool stopped() const { return givenUp || (callGivenUp && *callGivenUp); }
+    // The caller looks at `began` at its turns: it is not woken for it.
     void begin()
     {
-        {
-            const std::lock_guard lock(mutex);
-            began = true;
-            stepped();
-        }
-        changed.notify_all();
+        const std::lock_guard lock(mutex);
+        began = true;
+        stepped();
     }
     void end(bool inPlace, int cause)
     {
@@ -246,7 +277,7 @@ struct Placing {
     {
         {
             const std::lock_guard lock(mutex);
-            if (givenUp || (mayFinish && !mayFinish()))
+            if (stopped() || (mayFinish && !mayFinish()))
                 return false;
             renaming = true;
         }
@@ -274,10 +305,14 @@ using detail::Placing;
 // until the last one; false when a write fails or the caller gave up.
 bool takePieces(Placing& placing, QIODevice& file)
 {
+    QByteArray written;
     for (;;) {
         QByteArray piece;
+        bool callerWaits = false;
         {
             std::unique_lock lock(placing.mutex);
+            if (written.capacity() >= kPieceBytes && placing.spare.size() < 2)
+                placing.spare.push_back(std::move(written));
             placing.idle = true;
             placing.changed.wait(lock, [&placing] { return placing.givenUp || !placing.pieces.empty() || placing.lastPiece; });
             placing.idle = false;
@@ -290,13 +325,33 @@ bool takePieces(Placing& placing, QIODevice& file)
             piece = std::move(placing.pieces.front());
             placing.pieces.pop_front();
             placing.waitingBytes -= piece.size();
+            callerWaits = placing.callerWaits;
         }
-        placing.changed.notify_all();
+        // The caller is woken only while it waits for room.
+        if (callerWaits)
+            placing.changed.notify_all();
         placing.stepped();
         if (file.write(piece) != piece.size())
             return false;
+        written = std::move(piece);
+        written.resize(0);
     }
 }
+
+int errnoOr(int fallback)
+{
+    return errno ? errno : fallback;
+}
+
+// The rename is made durable with the folder's entry.
+void syncFolderOf(const QString& path)
+{
+    detail::syncFolder(QFileInfo(path).absolutePath());
+}
+
+} // namespace
+
+namespace detail {
 
 // The temporary file on the target's drive, written through plain system calls a piece at a time;
 // each piece done is a step, and the caller's giving up stops the writing.
@@ -311,7 +366,7 @@ protected:
     {
         qint64 written = 0;
         while (written < size) {
-            if (m_placing.givenUp) {
+            if (m_placing.stopped()) {
                 m_error = ECANCELED;
                 return -1;
             }
@@ -335,74 +390,107 @@ private:
     int m_error = 0;
 };
 
-int errnoOr(int fallback)
-{
-    return errno ? errno : fallback;
-}
+// The temporary file beside `path` that the worker (or a caller that writes itself) writes and
+// renames over it, step by step: open() cleans the folder (the run's first write into it), makes
+// the file and opens it; the content goes into device(); place() syncs and closes it and renames
+// it into place, or removes it when the content failed or the caller gave up, and ends the placing.
+class BesideFile {
+public:
+    BesideFile(Placing& placing, const QString& path) : m_placing(placing), m_path(path) {}
+    BesideFile(const BesideFile&) = delete;
+    BesideFile& operator=(const BesideFile&) = delete;
 
-// The rename is made durable with the folder's entry.
-void syncFolderOf(const QString& path)
-{
-    detail::syncFolder(QFileInfo(path).absolutePath());
-}
+    // False when the file could not be made (the placing has ended, its error set).
+    bool open()
+    {
+        const QString folder = QFileInfo(m_path).absolutePath();
+        if (m_placing.run ? m_placing.run->firstWriteIn(folder) : !m_placing.folderCleaned)
+            removeStaleTemporariesIn(folder);
+        m_placing.stepped();
+        if (m_placing.stopped()) {
+            m_placing.end(false, ECANCELED);
+            return false;
+        }
+        errno = 0;
+        const QString temp = createTemporaryBeside(m_path);
+        m_placing.stepped();
+        if (temp.isEmpty()) {
+            m_placing.end(false, errnoOr(EIO));
+            return false;
+        }
+        m_tempName = fileNameBytes(temp);
+        m_fd = ::open(m_tempName.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        m_placing.stepped();
+        if (m_fd < 0) {
+            const int error = errnoOr(EIO);
+            ::unlink(m_tempName.constData());
+            m_placing.end(false, error);
+            return false;
+        }
+        m_file.emplace(m_fd, m_placing);
+        errno = 0;
+        return true;
+    }
+    QIODevice& device() { return *m_file; }
+    // `written`: the content went in whole (errno as its last write left it otherwise).
+    void place(bool written)
+    {
+        int error = 0;
+        if (!written || detail::injectedFailure(WriteStep::Write))
+            error = m_file->error() ? m_file->error() : errnoOr(EIO);
+        else if (detail::injectedFailure(WriteStep::Flush))
+            error = errnoOr(EIO);
+        else if (::fsync(m_fd) != 0 || detail::injectedFailure(WriteStep::Sync))
+            error = errnoOr(EIO);
+        m_placing.stepped();
+        if (::close(m_fd) != 0 && !error)
+            error = errnoOr(EIO);
+        m_placing.stepped();
+        if (!error) {
+            errno = 0;
+            if (!m_placing.mayPlace(m_path))
+                error = ECANCELED;
+            else if (detail::injectedFailure(WriteStep::Rename) ||
+                     std::rename(m_tempName.constData(), fileNameBytes(m_path).constData()) != 0)
+                error = errnoOr(EIO);
+        }
+        if (error) {
+            ::unlink(m_tempName.constData());
+            return m_placing.end(false, error);
+        }
+        m_placing.end(true, 0);
+        if (!m_placing.folderSyncedLater)
+            syncFolderOf(m_path);
+    }
+
+private:
+    Placing& m_placing;
+    QString m_path;
+    QByteArray m_tempName;
+    int m_fd = -1;
+    std::optional<DriveFile> m_file;
+};
+
+} // namespace detail
+
+namespace {
+
+using detail::BesideFile;
 
 // The worker's steps: the content written through `fill` into a new temporary file beside `path`,
 // synced and renamed over it; the temporary file removed on any failure or when the caller gave up.
 void placeBeside(Placing& placing, const QString& path, const DriveFill& fill)
 {
-    const QString folder = QFileInfo(path).absolutePath();
-    if (placing.run ? placing.run->firstWriteIn(folder) : !placing.folderCleaned)
-        removeStaleTemporariesIn(folder);
-    placing.stepped();
-    if (placing.givenUp)
-        return placing.end(false, ECANCELED);
-    errno = 0;
-    const QString temp = createTemporaryBeside(path);
-    placing.stepped();
-    if (temp.isEmpty())
-        return placing.end(false, errnoOr(EIO));
-    const QByteArray tempName = QFile::encodeName(temp);
-    int error = 0;
-    const int fd = ::open(tempName.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    placing.stepped();
-    if (fd < 0) {
-        error = errnoOr(EIO);
-    } else {
-        DriveFile file(fd, placing);
-        errno = 0;
-        if (!fill(file) || detail::injectedFailure(WriteStep::Write))
-            error = file.error() ? file.error() : errnoOr(EIO);
-        else if (detail::injectedFailure(WriteStep::Flush))
-            error = errnoOr(EIO);
-        else if (::fsync(fd) != 0 || detail::injectedFailure(WriteStep::Sync))
-            error = errnoOr(EIO);
-        placing.stepped();
-        if (::close(fd) != 0 && !error)
-            error = errnoOr(EIO);
-        placing.stepped();
-    }
-    if (!error) {
-        errno = 0;
-        if (!placing.mayPlace(path))
-            error = ECANCELED;
-        else if (detail::injectedFailure(WriteStep::Rename) ||
-                 std::rename(tempName.constData(), QFile::encodeName(path).constData()) != 0)
-            error = errnoOr(EIO);
-    }
-    if (error) {
-        ::unlink(tempName.constData());
-        return placing.end(false, error);
-    }
-    placing.end(true, 0);
-    if (!placing.folderSyncedLater)
-        syncFolderOf(path);
+    BesideFile file(placing, path);
+    if (file.open())
+        file.place(fill(file.device()));
 }
 
 // The worker's steps for a staging file: renamed over `path` where both are on one drive, else
 // copied beside it; the staging file is gone afterwards.
 void placeStaged(Placing& placing, const QString& staged, const QString& path)
 {
-    const QByteArray stagedName = QFile::encodeName(staged);
+    const QByteArray stagedName = fileNameBytes(staged);
     const int in = ::open(stagedName.constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0) {
         const int error = errnoOr(EIO);
@@ -412,7 +500,7 @@ void placeStaged(Placing& placing, const QString& staged, const QString& path)
     struct stat from {};
     struct stat folder {};
     const bool oneDrive = ::fstat(in, &from) == 0 &&
-                          ::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) == 0 &&
+                          ::stat(fileNameBytes(QFileInfo(path).absolutePath()).constData(), &folder) == 0 &&
                           from.st_dev == folder.st_dev;
     placing.stepped();
     if (oneDrive) {
@@ -424,7 +512,7 @@ void placeStaged(Placing& placing, const QString& staged, const QString& path)
         if (!error && !placing.mayPlace(path))
             error = ECANCELED;
         else if (!error && (detail::injectedFailure(WriteStep::Rename) ||
-                            std::rename(stagedName.constData(), QFile::encodeName(path).constData()) != 0))
+                            std::rename(stagedName.constData(), fileNameBytes(path).constData()) != 0))
             error = errnoOr(EIO);
         // One drive of two mounts takes no rename from the one to the other: the file is copied.
         if (error != EXDEV) {
@@ -462,13 +550,17 @@ void placeStaged(Placing& placing, const QString& staged, const QString& path)
 // What the worker does once it has begun.
 using Work = std::function<void(Placing&)>;
 
-// Starts `work` on a worker of `workers`, or on a thread of its own without them; null (the
-// caller's last failure says why) when no thread can be started.
-std::shared_ptr<Placing> startWorker(const QString& path, Work work, DriveWorkers* workers)
+// Starts `work` on a worker of `workers`, or on a thread of its own without them, its shared state
+// first given what `prepare` puts there; null (the caller's last failure says why) when no thread
+// can be started.
+std::shared_ptr<Placing> startWorker(const QString& path, Work work, DriveWorkers* workers,
+                                     const std::function<void(Placing&)>& prepare = {})
 {
     auto placing = std::make_shared<Placing>();
     if (workers)
         placing->run = workers->pool();
+    if (prepare)
+        prepare(*placing);
     ++gUnderway;
     const bool started = detail::startOnWorker(workers, [placing, work = std::move(work), seams = detail::takeWriteSeams()] {
         const detail::WriteSeamsInForce inForce(seams);
@@ -491,45 +583,12 @@ std::shared_ptr<Placing> startWorker(const QString& path, Work work, DriveWorker
 // How a wait of the caller for its worker ended.
 enum class Waited { Ready, Ended, GaveUp };
 
-} // namespace
-
-namespace detail {
-
-// Whether a worker's drive has gone silent: once the worker has taken no step for the bound (its
-// thread's start: up to its own limit) the drive is asked whether it answers, the question on a
-// thread of its own; its answer counts as a step.
-class SilenceWatch {
-public:
-    explicit SilenceWatch(const QString& path) : m_folder(QFileInfo(path).absolutePath()) {}
-    // True once the drive has given no answer within the bound more; never waits. `began`: the
-    // worker's thread has begun (read under the placing's lock).
-    bool silent(Placing& placing, bool began, std::chrono::milliseconds bound)
-    {
-        const Clock::time_point last = began ? Clock::time_point(Clock::duration(placing.lastStep.load())) : placing.started;
-        const Clock::duration limit = began ? Clock::duration(bound) : Clock::duration(kThreadStartLimit);
-        if (Clock::now() - last < limit) {
-            m_question.reset();
-        } else if (!m_question) {
-            m_question = std::make_unique<DriveQuestion>(m_folder);
-        } else if (const DriveQuestion::State state = m_question->state(bound); state == DriveQuestion::State::Answered) {
-            placing.stepped();
-            m_question.reset();
-        } else {
-            return state == DriveQuestion::State::NotAnswering;
-        }
-        return false;
-    }
-
-private:
-    QString m_folder;
-    std::unique_ptr<DriveQuestion> m_question;
-};
-
-} // namespace detail
-
-namespace {
-
-using detail::SilenceWatch;
+// Whether the worker's drive has gone silent (`began` read under the placing's lock): once the
+// worker has taken no step for the bound (its thread's start: up to its own limit); never waits.
+bool driveSilent(SilenceWatch& watch, const Placing& placing, bool began)
+{
+    return !(began ? watch.silentSince(placing.lastStepAt()) : watch.notBegunSince(placing.started)).isEmpty();
+}
 
 // Waits for the worker until it has ended or `ready` (asked under the lock) holds, running the
 // caller's turns as `wait` says, with `size` the bytes the worker writes (negative when not
@@ -550,13 +609,15 @@ Waited awaitWorker(Placing& placing, const QString& path, const DriveWait& wait,
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return true;
     };
-    SilenceWatch watch(path);
+    SilenceWatch watch({path}, wait.bound);
     std::unique_lock lock(placing.mutex);
     const auto settled = [&placing, &ready] { return placing.ended || (ready && ready()); };
+    // The worker wakes this thread only while it waits.
+    placing.callerWaits = true;
     while (!placing.changed.wait_for(lock, kTurn, settled)) {
         const bool began = placing.began;
         lock.unlock();
-        const bool silent = watch.silent(placing, began, wait.bound);
+        const bool silent = driveSilent(watch, placing, began);
         const bool goOn = silent || turn();
         lock.lock();
         if (settled())
@@ -566,12 +627,14 @@ Waited awaitWorker(Placing& placing, const QString& path, const DriveWait& wait,
         if (silent || (!goOn && !placing.renaming)) {
             const bool renameAsked = placing.renaming;
             placing.givenUp = true;
+            placing.callerWaits = false;
             lock.unlock();
             placing.changed.notify_all();
             detail::noteFailure(path, silent ? ETIMEDOUT : ECANCELED, silent, silent && renameAsked);
             return Waited::GaveUp;
         }
     }
+    placing.callerWaits = false;
     return placing.ended ? Waited::Ended : Waited::Ready;
 }
 
@@ -607,17 +670,18 @@ bool placeFileOnDrive(const QString& path, DriveFill fill, const DriveWait& wait
 
 void detail::syncFolder(const QString& folder)
 {
-    const int dirFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dirFd = ::open(fileNameBytes(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);
     }
 }
 
-bool detail::placeFileHere(const QString& path, const std::function<bool(QIODevice&)>& fill, std::function<bool()> mayFinish,
-                           bool clean)
+bool detail::placeFileHere(const QString& path, const std::function<bool(QIODevice&)>& fill,
+                           std::shared_ptr<const std::atomic<bool>> givenUp, std::function<bool()> mayFinish, bool clean)
 {
     Placing placing;
+    placing.callGivenUp = std::move(givenUp);
     placing.mayFinish = std::move(mayFinish);
     placing.folderCleaned = !clean;
     placing.folderSyncedLater = true;
@@ -643,21 +707,85 @@ bool placeStagedFileOnDrive(const QString& staged, const QString& path, const Dr
 }
 
 struct DriveStream::State {
-    explicit State(const QString& file, DriveWait how) : path(file), wait(std::move(how)), watch(file) {}
+    explicit State(const QString& file, DriveWait how) : path(file), wait(std::move(how)), watch({file}, wait.bound) {}
     QString path;
     DriveWait wait;
     SilenceWatch watch; // for answering()
     SaveUnderway save;
-    std::shared_ptr<Placing> placing;
+    std::shared_ptr<Placing> placing; // none when no worker could be started
     QByteArray piece;   // the bytes not yet handed over
     qint64 handed = 0;  // the bytes handed over
     bool failed = false;
     bool finished = false;
+    // Whether the file is written on this thread (DriveWait::hereOnLocalDisk), and that file
+    // while it is open.
+    std::optional<bool> direct;
+    std::unique_ptr<BesideFile> here;
+
+    bool writesHere()
+    {
+        if (!direct) {
+            const QString folder = QFileInfo(path).absolutePath();
+            direct = wait.hereOnLocalDisk && (wait.workers ? wait.workers->pool()->onLocalDiskIn(folder) : onLocalDisk(folder));
+        }
+        return *direct;
+    }
+    // Writes the piece into the file on this thread, made at the first piece; false (the stream
+    // failed, the caller's last failure says why) when the file cannot be made or written.
+    bool writeHere()
+    {
+        if (!placing) {
+            placing = std::make_shared<Placing>();
+            if (wait.workers)
+                placing->run = wait.workers->pool();
+            placing->begin();
+            here = std::make_unique<BesideFile>(*placing, path);
+            if (!here->open()) {
+                here.reset();
+                placedBy(*placing, path);
+                return fail();
+            }
+        }
+        const qint64 bytes = piece.size();
+        errno = 0;
+        if (bytes > 0 && here->device().write(piece) != bytes) {
+            here->place(false);
+            here.reset();
+            placedBy(*placing, path);
+            return fail();
+        }
+        handed += bytes;
+        piece.resize(0); // its room kept for the next piece
+        return true;
+    }
+
+    // Starts the worker with the piece (none at the stream's start), the last one when `last`;
+    // false (the stream failed, the caller's last failure says why) when no thread can be started.
+    bool start(bool last)
+    {
+        const qint64 bytes = piece.size();
+        placing = startWorker(
+            path,
+            [path = path](Placing& p) { placeBeside(p, path, [&p](QIODevice& file) { return takePieces(p, file); }); },
+            wait.workers,
+            [this, bytes, last](Placing& p) {
+                if (bytes > 0)
+                    p.pieces.push_back(std::exchange(piece, QByteArray()));
+                p.waitingBytes = bytes;
+                p.lastPiece = last;
+            });
+        if (!placing)
+            return fail();
+        handed += bytes;
+        return true;
+    }
 
     // Hands the piece to the worker, waiting for room first; false (the stream failed, the
     // caller's last failure says why) when the worker failed or the wait gave up.
     bool handOver()
     {
+        if (!placing)
+            return start(false);
         Placing& p = *placing;
         const auto room = [&p, this] { return p.waitingBytes == 0 || p.waitingBytes + piece.size() <= kHandOverBytes; };
         bool roomNow = false;
@@ -668,19 +796,23 @@ struct DriveStream::State {
         if (!roomNow && awaitWorker(p, path, wait, -1, room) == Waited::GaveUp)
             return fail();
         bool ended = false;
+        bool idle = false;
         {
             const std::lock_guard lock(p.mutex);
             ended = p.ended;
+            idle = p.idle;
             if (!ended) {
                 // The worker's step begins now, not when it last wrote.
-                if (p.idle)
+                if (idle)
                     p.stepped();
                 p.waitingBytes += piece.size();
                 handed += piece.size();
                 p.pieces.push_back(std::exchange(piece, QByteArray()));
             }
         }
-        p.changed.notify_all();
+        // The worker is woken only when it waits for a piece.
+        if (idle)
+            p.changed.notify_all();
         // A worker that ended before the last piece has failed.
         if (ended) {
             placedBy(p, path);
@@ -695,18 +827,32 @@ struct DriveStream::State {
             placing->giveUp();
         return false;
     }
+    void roomForPiece()
+    {
+        QByteArray room;
+        if (placing) {
+            const std::lock_guard lock(placing->mutex);
+            if (!placing->spare.empty()) {
+                room = std::move(placing->spare.back());
+                placing->spare.pop_back();
+            }
+        }
+        if (room.capacity() < kPieceBytes)
+            room.reserve(kPieceBytes);
+        room.append(piece);
+        piece = std::move(room);
+    }
 };
 
 DriveStream::DriveStream(const QString& path, DriveWait wait) : d(std::make_unique<State>(path, std::move(wait)))
 {
-    d->placing = startWorker(
-        path,
-        [path](Placing& placing) {
-            placeBeside(placing, path, [&placing](QIODevice& file) { return takePieces(placing, file); });
-        },
-        d->wait.workers);
-    d->failed = !d->placing;
     open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    // The temporary file is made while the caller makes the content (a download's request goes
+    // out): here, or by the worker started now.
+    if (d->writesHere())
+        d->writeHere();
+    else
+        d->start(false);
 }
 
 DriveStream::~DriveStream()
@@ -726,9 +872,13 @@ qint64 DriveStream::writeData(const char* data, qint64 size)
         return -1;
     for (qint64 written = 0; written < size;) {
         const qint64 n = std::min(size - written, kPieceBytes - qint64(d->piece.size()));
+        // A piece that grows past a small file's takes a whole piece's room at once: one the
+        // worker has written, else a new one.
+        if (d->piece.size() + n > kSmallPieceBytes && d->piece.capacity() < kPieceBytes)
+            d->roomForPiece();
         d->piece.append(data + written, qsizetype(n));
         written += n;
-        if (d->piece.size() >= kPieceBytes && !d->handOver())
+        if (d->piece.size() >= kPieceBytes && !(d->writesHere() ? d->writeHere() : d->handOver()))
             return -1;
     }
     return size;
@@ -737,6 +887,7 @@ qint64 DriveStream::writeData(const char* data, qint64 size)
 void DriveStream::setWait(DriveWait wait)
 {
     d->wait = std::move(wait);
+    d->watch.setBound(d->wait.bound);
 }
 
 bool DriveStream::finish()
@@ -745,16 +896,34 @@ bool DriveStream::finish()
         return !d->failed;
     d->finished = true;
     close();
-    if (d->failed || (!d->piece.isEmpty() && !d->handOver()))
+    if (d->failed)
         return d->fail();
-    Placing& p = *d->placing;
-    {
-        const std::lock_guard lock(p.mutex);
-        p.lastPiece = true;
-        if (p.idle)
-            p.stepped();
+    if (d->writesHere()) {
+        if (!d->writeHere())
+            return false;
+        d->here->place(true);
+        d->here.reset();
+        return placedBy(*d->placing, d->path) || d->fail();
     }
-    p.changed.notify_all();
+    if (!d->placing) {
+        if (!d->start(true))
+            return false;
+    } else {
+        if (!d->piece.isEmpty() && !d->handOver())
+            return d->fail();
+        Placing& p = *d->placing;
+        bool idle = false;
+        {
+            const std::lock_guard lock(p.mutex);
+            p.lastPiece = true;
+            idle = p.idle;
+            if (idle)
+                p.stepped();
+        }
+        if (idle)
+            p.changed.notify_all();
+    }
+    Placing& p = *d->placing;
     if (awaitWorker(p, d->path, d->wait, d->handed) != Waited::Ended || !placedBy(p, d->path))
         return d->fail();
     return true;
@@ -765,16 +934,23 @@ void DriveStream::giveUp(bool cleared)
     d->finished = true;
     d->fail();
     close();
+    // A file written here goes at once.
+    if (d->here) {
+        errno = ECANCELED;
+        d->here->place(false);
+        d->here.reset();
+        return;
+    }
     if (!cleared || !d->placing)
         return;
     // The worker ends once it has removed its temporary file.
     Placing& p = *d->placing;
-    SilenceWatch watch(d->path);
+    SilenceWatch watch({d->path}, d->wait.bound);
     std::unique_lock lock(p.mutex);
     while (!p.changed.wait_for(lock, kTurn, [&p] { return p.ended; })) {
         const bool began = p.began;
         lock.unlock();
-        const bool silent = watch.silent(p, began, d->wait.bound);
+        const bool silent = driveSilent(watch, p, began);
         lock.lock();
         if (silent)
             return;
@@ -788,7 +964,8 @@ bool DriveStream::failed() const
 
 bool DriveStream::answering()
 {
-    if (d->failed || d->finished)
+    // A file written here has no worker to watch.
+    if (d->failed || d->finished || !d->placing || d->here)
         return !d->failed;
     Placing& p = *d->placing;
     bool began = false;
@@ -803,7 +980,7 @@ bool DriveStream::answering()
         placedBy(p, d->path);
         return d->fail();
     }
-    if (!d->watch.silent(p, began, d->wait.bound))
+    if (!driveSilent(d->watch, p, began))
         return true;
     detail::noteFailure(d->path, ETIMEDOUT, true);
     return d->fail();

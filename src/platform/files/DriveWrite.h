@@ -11,17 +11,20 @@
 // (platform/files/Drives.h); a drive that answers is waited on (a slow drive, a large file), one
 // that gives no answer within the bound more fails the write with that cause
 // (lastWriteFailure().notAnswering), the old file whole. The worker owns what it uses (its copy of
-// the content, or its staging file) and goes on alone until the drive answers: it then removes its
-// temporary file and never renames it into place once the caller has given up (it asks a flag
-// under a lock right before the rename). A drive that stops answering after the rename has been
+// the content, or its staging file) and goes on alone until the drive answers: it writes nothing
+// more once the caller has given up (but the rest of the one system call of at most 64 KiB the
+// drive held), removes its temporary file and never renames it into place (it asks a flag under a
+// lock right before the rename). A drive that stops answering after the rename has been
 // asked for fails the wait all the same, with lastWriteFailure().renameAsked: the new file then
 // takes its place once the drive answers, and the caller says so.
 //
-// Content made on the caller's thread as it goes (a text export, a PDF) goes to the worker through
-// a bounded hand-over (DriveStream): the worker writes it beside the target as it comes, and a
-// write of the caller that finds the hand-over full waits for the worker as above; a caller whose
-// content comes at another's pace (a download) asks the stream now and then whether the drive
-// still answers. Nothing of it goes to the program's work folder, so a full work folder fails no
+// Content made on the caller's thread as it goes (a text export, a PDF, a download) goes to the
+// worker through a bounded hand-over (DriveStream), in pieces of a megabyte (content smaller than
+// a piece goes to it whole, at the end, in one hand-over), the worker making its temporary file
+// meanwhile: the worker writes it beside the target as it comes, and a write of the caller that
+// finds the hand-over full waits for the worker as above; a caller whose content comes at
+// another's pace (a download) asks the stream now and then whether the drive still answers. The
+// worker and its caller wake each other only while one waits for the other. Nothing of it goes to the program's work folder, so a full work folder fails no
 // such save.
 //
 // Before it writes, the worker removes every temporary file and folder of ours beside the target
@@ -68,6 +71,11 @@ struct DriveWait {
     // The workers of the run this write belongs to (they outlive the wait); without them the
     // write has a thread of its own.
     DriveWorkers* workers = nullptr;
+    // A stream (DriveStream) whose target lies on a disk of this machine (onLocalDisk: the kernel
+    // serves it itself, it does not stop answering as a network share or a program's drive does)
+    // is written on the caller's own thread, with no worker and no hand-over: for a transfer's
+    // thread, which has nothing else to do meanwhile (never the user interface's).
+    bool hereOnLocalDisk = false;
 };
 
 // Worker threads kept for a run of writes and calls on drives (platform/files/DriveCall.h) - a
@@ -169,10 +177,11 @@ QString stagingFolder();
 // answer ends once it answers).
 int driveWritesUnderway();
 
-// A save of a file the user asked for, from its first step to its end (its message shown): made
-// on the user-interface thread by each save command, and by the waits of this header there. While
-// one runs the program does not end: its end waits for the saves, whose windows and progress stay
-// until they have ended or were cancelled. Made on another thread it counts nothing.
+// A save of a file the user asked for, or a file operation (a copy, a move), from its first step
+// to its end (its message shown): made on the user-interface thread by each save command and file
+// operation, and by the waits of this header there. While one runs the program does not end: its
+// end waits for the saves, whose windows and progress stay until they have ended or were
+// cancelled. Made on another thread it counts nothing.
 class SaveUnderway {
 public:
     SaveUnderway();

@@ -1,5 +1,7 @@
 #include "platform/files/Drives.h"
 
+#include "platform/files/FileNames.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -15,6 +17,8 @@
 
 #include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -33,7 +37,9 @@ constexpr qint64 kMountTableLimit = 16 * 1024 * 1024;
 struct Facts {
     bool statfsDone = false;
     uint64_t blocks = 0;
+    int64_t longestName = 0; // of the file system, in bytes; 0 unknown
     bool exists = false;
+    bool isFile = false;
     bool isFolder = false;
     bool readable = false;
     bool enterable = false;
@@ -50,9 +56,11 @@ Facts look(const std::string& path)
     if (::statfs(path.c_str(), &drive) == 0) {
         facts.statfsDone = true;
         facts.blocks = drive.f_blocks;
+        facts.longestName = int64_t(drive.f_namelen);
     }
     struct stat entry {};
     facts.exists = ::stat(path.c_str(), &entry) == 0;
+    facts.isFile = facts.exists && S_ISREG(entry.st_mode);
     facts.isFolder = facts.exists && S_ISDIR(entry.st_mode);
     if (facts.isFolder) {
         facts.readable = ::access(path.c_str(), R_OK) == 0;
@@ -159,7 +167,8 @@ int listEntries(const std::string& path, const std::vector<std::string>& mountRo
 struct Answer {
     Facts facts;
     FolderListing listing;
-    int error = 0; // of a folder made, or of a folder's entries listed
+    int error = 0;    // of a change, or of a folder's entries listed
+    std::string made; // the name a change made
 };
 
 // One question to a drive, shared by the thread that asks it and whoever waits on it.
@@ -190,7 +199,7 @@ void handOn(Question& question, FolderEntries&& entries)
 
 // The kinds of question: a look at a path, the listing of its folders or of all its entries, the
 // making of a folder.
-enum class Asked { Look, Folders, Entries, MakeFolder };
+enum class Asked { Look, Folders, Entries, MakeFolder, Rename };
 
 // The questions that are out, by kind and path. It is never destroyed: a question may end after
 // the program's static objects have gone.
@@ -286,7 +295,7 @@ private:
 
 std::shared_ptr<Question> askLook(const std::string& path)
 {
-    return Board::instance().ask(Asked::Look, path, [path](Question&) { return Answer{look(path), {}, 0}; });
+    return Board::instance().ask(Asked::Look, path, [path](Question&) { return Answer{look(path), {}, 0, {}}; });
 }
 
 // The question's answer once it is answered, waiting up to `bound` from when its thread began to
@@ -315,7 +324,7 @@ std::optional<Facts> answerOf(const std::shared_ptr<Question>& question, std::ch
 
 std::string nativePath(const QString& path)
 {
-    return QFile::encodeName(path).toStdString();
+    return fileNameBytes(path).toStdString();
 }
 
 // "\ooo" (three octal digits) stands for the byte of that code; anything else is taken as it is.
@@ -427,7 +436,7 @@ FolderAnswer askFolder(const QString& path, std::chrono::milliseconds bound)
     const std::optional<Facts> facts = answerOf(askLook(nativePath(path)), bound);
     if (!facts)
         return {};
-    return {true, facts->exists, facts->isFolder, facts->readable, facts->enterable};
+    return {true, facts->exists, facts->isFolder, facts->readable, facts->enterable, facts->isFile, facts->longestName};
 }
 
 QString driveOfPath(const std::vector<QString>& roots, const QString& path)
@@ -456,7 +465,7 @@ void listFoldersIn(const QString& path, std::function<void(const FolderListing&)
 {
     const std::string native = nativePath(path);
     const auto question = Board::instance().ask(
-        Asked::Folders, native, [native, mountRoots = mountRootsNow()](Question&) { return Answer{{}, listFolders(native, mountRoots), 0}; },
+        Asked::Folders, native, [native, mountRoots = mountRootsNow()](Question&) { return Answer{{}, listFolders(native, mountRoots), 0, {}}; },
         [done](const Answer& answer) { done(answer.listing); });
     if (!question)
         done({});
@@ -477,15 +486,48 @@ void listEntriesIn(const QString& path, std::function<void(const EntryPart&)> pa
         done(EAGAIN);
 }
 
-FolderMade makeFolder(const QString& path, std::chrono::milliseconds bound)
+DriveChange makeNewFolder(const QString& folder, const QString& name, std::chrono::milliseconds bound)
 {
-    const std::string native = nativePath(path);
-    const std::optional<Answer> answer = answerWithin(Board::instance().ask(Asked::MakeFolder, native, [native](Question&) {
+    const std::string base = nativePath(folder) + (folder.endsWith(u'/') ? "" : "/");
+    const std::string first = fileNameBytes(name).toStdString();
+    const std::optional<Answer> answer = answerWithin(Board::instance().ask(Asked::MakeFolder, base + first, [base, first](Question&) {
         Answer made;
-        made.error = ::mkdir(native.c_str(), 0777) == 0 ? 0 : errno;
+        made.error = EEXIST;
+        for (int n = 1; n <= 1000 && made.error == EEXIST; ++n) {
+            const std::string candidate = n == 1 ? first : first + " (" + std::to_string(n) + ')';
+            made.error = ::mkdir((base + candidate).c_str(), 0777) == 0 ? 0 : errno;
+            if (made.error == 0)
+                made.made = candidate;
+        }
         return made;
     }), bound);
-    return answer ? FolderMade{true, answer->error} : FolderMade{};
+    if (!answer)
+        return {};
+    return {true, answer->error, fileNameText(QByteArray::fromStdString(answer->made))};
+}
+
+DriveChange renameEntry(const QString& from, const QString& to, std::chrono::milliseconds bound)
+{
+    const std::string source = nativePath(from);
+    const std::string target = nativePath(to);
+    const std::optional<Answer> answer = answerWithin(Board::instance().ask(Asked::Rename, source + '\0' + target, [source, target](Question&) {
+        Answer renamed;
+        if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+            return renamed;
+        renamed.error = errno;
+        // A file system that cannot refuse the replacement itself: asked first.
+        if (renamed.error == EINVAL || renamed.error == ENOSYS) {
+            struct stat there {};
+            if (::lstat(target.c_str(), &there) == 0)
+                renamed.error = EEXIST;
+            else
+                renamed.error = ::rename(source.c_str(), target.c_str()) == 0 ? 0 : errno;
+        }
+        return renamed;
+    }), bound);
+    if (!answer)
+        return {};
+    return {true, answer->error, to};
 }
 
 namespace {

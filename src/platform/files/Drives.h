@@ -71,6 +71,9 @@ struct FolderAnswer {
     bool isFolder = false;   // a folder, or a link to one
     bool readable = false;   // its entries can be listed
     bool enterable = false;  // its entries can be looked at
+    bool isFile = false;     // a regular file, or a link to one (not a device, pipe or socket)
+    int64_t longestName = 0; // the longest name its file system takes, in bytes; 0 when unknown
+                             // (nothing stands there)
 };
 FolderAnswer askFolder(const QString& path, std::chrono::milliseconds bound);
 
@@ -148,13 +151,18 @@ using EntryPart = std::shared_ptr<const FolderEntries>;
 void listEntriesIn(const QString& path, std::function<void(const EntryPart&)> part, std::function<void(int error)> done,
                    bool anew = false);
 
-// What making a folder gave.
-struct FolderMade {
-    bool answered = false; // false: its drive gave no answer within the bound (the folder may
+// What a change on a drive (a folder made, an entry renamed) gave.
+struct DriveChange {
+    bool answered = false; // false: its drive gave no answer within the bound (the change may
                            // still be made once it answers)
     int error = 0;         // 0: made; else the system's error number
+    QString name;          // the name made
 };
-// Makes the folder `path` (its parent must exist) on a thread of its own, waiting up to `bound`.
-FolderMade makeFolder(const QString& path, std::chrono::milliseconds bound);
+// Makes a new folder in `folder` under the first of `name`, "name (2)", "name (3)" ... that is
+// free, on a thread of its own, waiting up to `bound`. EEXIST when the first thousand are taken.
+DriveChange makeNewFolder(const QString& folder, const QString& name, std::chrono::milliseconds bound);
+// Renames the entry `from` to `to` on a thread of its own, waiting up to `bound`; never over an
+// entry that stands at `to` (EEXIST then).
+DriveChange renameEntry(const QString& from, const QString& to, std::chrono::milliseconds bound);
 
 } // namespace platform

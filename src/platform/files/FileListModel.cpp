@@ -2,6 +2,7 @@
 
 #include "platform/collation/NameKeys.h"
 #include "platform/files/Drives.h"
+#include "platform/files/FileNames.h"
 #include "platform/files/FolderWatch.h"
 
 #include <QFileIconProvider>
@@ -96,8 +97,12 @@ public:
             if (name.endsWith(ending, Qt::CaseInsensitive))
                 return true;
         }
+        if (m_expressions.empty())
+            return false;
+        // A name as shown: an expression takes no byte that is not text.
+        const QString shown = shownName(name);
         return std::any_of(m_expressions.begin(), m_expressions.end(),
-                           [&name](const QRegularExpression& e) { return e.match(name).hasMatch(); });
+                           [&shown](const QRegularExpression& e) { return e.match(shown).hasMatch(); });
     }
 
 private:
@@ -272,7 +277,7 @@ struct FileListModel::Work : std::enable_shared_from_this<Work> {
         for (const FolderEntry& found : part->entries) {
             const std::string_view name = part->nameOf(found);
             Gathered item;
-            item.entry = {QString::fromLocal8Bit(QByteArrayView(name.data(), qsizetype(name.size()))), found.size, found.modified,
+            item.entry = {fileNameText(QByteArray::fromRawData(name.data(), qsizetype(name.size()))), found.size, found.modified,
                           found.folder, found.drive};
             item.keyAt = uint32_t(keys.size());
             nameKeys->append(item.entry.name, keys);
@@ -659,7 +664,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         switch (index.column()) {
-        case NameColumn: return entry.name;
+        case NameColumn: return shownName(entry.name);
         case SizeColumn:
             if (entry.folder || entry.size < 0)
                 return QString();

@@ -19,7 +19,8 @@
 // second or so (platform/files/FolderWatch.h), read again in the background; a folder that goes
 // away while shown is told (folderGone). The last readings of a few folders are kept for the
 // process, so that a folder opened again shows at once what it held, then what it holds now.
-// Nothing here fails.
+// Names are kept as the drive holds them (platform/files/FileNames.h): filePath and rowOf take them
+// so, and the list shows a byte that is not UTF-8 as U+FFFD. Nothing here fails.
 
 #include <QAbstractTableModel>
 #include <QDateTime>

@@ -1,10 +1,10 @@
 #include "platform/files/FolderModel.h"
 
 #include "platform/files/Drives.h"
+#include "platform/files/FileNames.h"
 
 #include <QCollator>
 #include <QDir>
-#include <QFile>
 #include <QFileIconProvider>
 #include <QMetaObject>
 #include <QSet>
@@ -173,7 +173,7 @@ QVariant FolderModel::data(const QModelIndex& index, int role) const
     const Node* node = nodeOf(index);
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole: return node->name;
+    case Qt::EditRole: return shownName(node->name);
     case FilePathRole: return node->path();
     case Qt::DecorationRole: {
         static const QFileIconProvider icons;
@@ -233,7 +233,7 @@ void FolderModel::listed(const QString& path, const std::vector<std::string>& fo
     QStringList names;
     names.reserve(qsizetype(folders.size()));
     for (const std::string& folder : folders)
-        names << QFile::decodeName(QByteArray::fromStdString(folder));
+        names << fileNameText(QByteArray::fromStdString(folder));
     takeFolders(*node, names, false);
     emit directoryLoaded(path);
 }

@@ -1,6 +1,6 @@
 #include "platform/files/FolderWatch.h"
 
-#include <QFile>
+#include "platform/files/FileNames.h"
 
 #include <algorithm>
 #include <map>
@@ -254,7 +254,7 @@ private:
 FolderWatch::FolderWatch(const QString& folder, std::function<void()> ready, std::function<void(bool)> changed)
     : m_watcher(std::make_shared<Watcher>())
 {
-    m_watcher->path = QFile::encodeName(folder).toStdString();
+    m_watcher->path = fileNameBytes(folder).toStdString();
     m_watcher->ready = std::move(ready);
     m_watcher->changed = std::move(changed);
     Watches::instance().add(m_watcher->path, m_watcher);

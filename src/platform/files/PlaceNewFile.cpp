@@ -1,5 +1,7 @@
 #include "platform/files/PlaceNewFile.h"
 
+#include "platform/files/FileNames.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -95,8 +97,8 @@ bool lockExclusively(int fd, int& error)
 
 bool placeNewFile(const QString& temporary, const QString& path)
 {
-    const QByteArray from = QFile::encodeName(temporary);
-    const QByteArray to = QFile::encodeName(path);
+    const QByteArray from = fileNameBytes(temporary);
+    const QByteArray to = fileNameBytes(path);
     bool placed = !refusedHere(PlacingWay::Link, EPERM) && ::link(from.constData(), to.constData()) == 0;
     int error = placed ? 0 : errno;
     placed = placed || linkStands(from, to);
@@ -123,7 +125,7 @@ bool placeNewFile(const QString& temporary, const QString& path)
 
 bool isBeingPlaced(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(fileNameBytes(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     bool placing = false;

@@ -2,6 +2,7 @@
 
 #include "platform/codepage/CodePage.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/files/FileNames.h"
 
 #include <QFile>
 
@@ -28,7 +29,7 @@ std::optional<QByteArray> readFileUpTo(const QString& path, qint64 maxBytes)
 {
     // Opened without waiting: a named pipe in the file's place would hold the read until someone
     // writes to it, and a device (a link to /dev/zero) never ends. Only a regular file is read.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(fileNameBytes(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return std::nullopt;
     struct stat st {};

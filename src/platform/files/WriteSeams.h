@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -25,11 +26,12 @@ namespace platform::detail {
 bool startOnWorker(DriveWorkers* workers, std::function<void()> job);
 // The steps of placeFileOnDrive (platform/files/DriveWrite.h) made on this thread, for a thread
 // that is itself a worker whose caller watches its drives (a call, platform/files/DriveCall.h):
-// `mayFinish` is asked right before the rename; `clean`: the folder's stale temporary files are
-// removed first. The folder's entry is not synced: the caller syncs it (syncFolder) once its run
-// of writes has ended. False with this thread's last write failure naming `path` and the cause.
-bool placeFileHere(const QString& path, const std::function<bool(QIODevice&)>& fill, std::function<bool()> mayFinish,
-                   bool clean);
+// nothing more is written once `givenUp` is set (the caller gave up), `mayFinish` is asked right
+// before the rename; `clean`: the folder's stale temporary files are removed first. The folder's
+// entry is not synced: the caller syncs it (syncFolder) once its run of writes has ended. False
+// with this thread's last write failure naming `path` and the cause.
+bool placeFileHere(const QString& path, const std::function<bool(QIODevice&)>& fill,
+                   std::shared_ptr<const std::atomic<bool>> givenUp, std::function<bool()> mayFinish, bool clean);
 // Makes the renames into `folder` durable with the folder's entry.
 void syncFolder(const QString& folder);
 

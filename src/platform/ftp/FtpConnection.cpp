@@ -753,11 +753,14 @@ bool Connection::download(const QByteArray& name, const QString& localPath, bool
         if (*exists)
             return d->fail(kFileExists, QStringLiteral("the file exists: ") + localPath);
     }
-    // The bytes go from the transfer on this thread to a worker that writes them beside the target
-    // and renames the file into place; it makes its temporary file while the request goes out. The
-    // transfer's progress asks whether the drive still answers (its bytes may come slowly).
+    // On a disk of this machine this thread writes the bytes beside the target itself and renames
+    // the file into place. On a drive that may stop answering (a network share, a program's drive)
+    // they go to a worker that does, in pieces of a megabyte (a small file whole, in one hand-over),
+    // and the transfer's progress asks whether the drive still answers (its bytes may come slowly).
+    // Either makes its temporary file while the request goes out.
     platform::clearLastWriteFailure();
     onDrive.turn = [cancelled = d->cancelled](double) { return !(cancelled && cancelled()); };
+    onDrive.hereOnLocalDisk = true;
     platform::DriveStream file(localPath, onDrive);
     bool refused = false; // the file took no more bytes: its drive, or its worker, failed
     d->prepare(d->urlOf(d->levels, name));

@@ -22,15 +22,17 @@
 // library left from an earlier, harmless step of the same request. Nothing is ever logged; the
 // password is kept only in memory.
 //
-// Local files: a download's bytes are handed from the transfer to a worker thread of the
-// connection's (kept from file to file, platform/files/DriveWrite.h DriveWorkers) that writes them
-// into a temporary file beside the target and renames it over the target, so a failed or
-// cancelled download leaves the old file as it was (the stale temporary files of a folder are
-// removed at the connection's first download into it); an upload's local file is read a piece
-// ahead on a thread of its own (platform/files/DriveCall.h). So a local drive that stops
-// answering fails the transfer within about a second (Failure::DriveNotAnswering, the text naming
-// the file) and never holds the connection's thread; what waits on the drive goes on alone until
-// the drive answers (a later download has another worker).
+// Local files: a download's bytes go into a temporary file beside the target, which is renamed
+// over the target once whole, so a failed or cancelled download leaves the old file as it was
+// (the stale temporary files of a folder are removed at the connection's first download into it).
+// On a disk of this machine the transfer writes them itself; on a drive that may stop answering
+// (a network share, a program's drive through FUSE) they are handed to a worker thread of the
+// connection's (kept from file to file, platform/files/DriveWrite.h DriveWorkers) that writes
+// them; an upload's local file is read a piece ahead on a thread of its own
+// (platform/files/DriveCall.h). So a local drive that stops answering fails the transfer within
+// about a second (Failure::DriveNotAnswering, the text naming the file) and never holds the
+// connection's thread; what waits on the drive goes on alone until the drive answers, writing
+// nothing more (a later download has another worker).
 //
 // Remote names: a listing keeps each name as the bytes the server sent (`rawName`) beside the
 // text shown (`name`, decoded as UTF-8 when valid, else in the ANSI code page). Operations on a

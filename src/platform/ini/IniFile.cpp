@@ -129,27 +129,46 @@ std::optional<QString> readValue(const QString& path, const QString& section, co
     return value.toString();
 }
 
-bool writeValue(const QString& path, const QString& section, const QString& key, const QString& value,
-                qint64 maxBytes)
+namespace {
+
+void putEntry(Document& doc, const QString& section, const QString& key, const QString& value)
 {
-    Document doc = load(path, maxBytes);
     const QString entry = key + u'=' + value;
     const SectionSpan span = findSection(doc.lines, section);
     if (span.header < 0) {
         doc.lines.append(u'[' + section + u']');
         doc.lines.append(entry);
-    } else {
-        const qsizetype at = findKey(doc.lines, span, key);
-        if (at >= 0) {
-            doc.lines[at] = entry;
-        } else {
-            // After the last non-blank line of the section, so blank lines stay between sections.
-            qsizetype insertAt = span.end;
-            while (insertAt > span.header + 1 && doc.lines[insertAt - 1].trimmed().isEmpty())
-                --insertAt;
-            doc.lines.insert(insertAt, entry);
-        }
+        return;
     }
+    const qsizetype at = findKey(doc.lines, span, key);
+    if (at >= 0) {
+        doc.lines[at] = entry;
+        return;
+    }
+    // After the last non-blank line of the section, so blank lines stay between sections.
+    qsizetype insertAt = span.end;
+    while (insertAt > span.header + 1 && doc.lines[insertAt - 1].trimmed().isEmpty())
+        --insertAt;
+    doc.lines.insert(insertAt, entry);
+}
+
+} // namespace
+
+bool writeValue(const QString& path, const QString& section, const QString& key, const QString& value,
+                qint64 maxBytes)
+{
+    Document doc = load(path, maxBytes);
+    putEntry(doc, section, key, value);
+    return save(path, doc);
+}
+
+bool writeValues(const QString& path, const QString& section, const QList<std::pair<QString, QString>>& entries,
+                 bool utf8, qint64 maxBytes)
+{
+    Document doc = load(path, maxBytes);
+    for (const auto& [key, value] : entries)
+        putEntry(doc, section, key, value);
+    doc.utf8 = doc.utf8 || utf8;
     return save(path, doc);
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 namespace platform::ini {
 
@@ -25,6 +26,12 @@ std::optional<QString> readValue(const QString& path, const QString& section, co
 // written to a temporary file and renamed over the old one. False when it cannot be written.
 bool writeValue(const QString& path, const QString& section, const QString& key, const QString& value,
                 qint64 maxBytes = kMostIniFileBytes);
+
+// Writes each key=value of `entries` into section at once (one write of the file), as writeValue
+// does one; with `utf8` the file is written in UTF-8 whatever it held (a file that holds paths,
+// which any language's user may read).
+bool writeValues(const QString& path, const QString& section, const QList<std::pair<QString, QString>>& entries,
+                 bool utf8 = false, qint64 maxBytes = kMostIniFileBytes);
 
 // Removes the key's line (the first match) from the section; true when the file is as asked.
 bool removeKey(const QString& path, const QString& section, const QString& key, qint64 maxBytes = kMostIniFileBytes);

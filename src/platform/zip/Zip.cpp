@@ -2,6 +2,7 @@
 
 #include "platform/files/AtomicFile.h"
 #include "platform/files/DriveWrite.h"
+#include "platform/files/FileNames.h"
 #include "platform/parallel/ParallelFor.h"
 
 #include <QDir>
@@ -61,7 +62,7 @@ ZipHandle openArchive(const QString& path, int flags)
 {
     ZipHandle h;
     int error = 0;
-    h.z = zip_open(QFile::encodeName(path).constData(), flags, &error);
+    h.z = zip_open(fileNameBytes(path).constData(), flags, &error);
     return h;
 }
 
@@ -626,7 +627,7 @@ bool ArchiveWriter::finish(const std::function<void(double)>& progress, const st
         {
             ZipHandle h;
             int openError = 0;
-            h.z = zip_open(QFile::encodeName(made).constData(), ZIP_CREATE | ZIP_TRUNCATE, &openError);
+            h.z = zip_open(fileNameBytes(made).constData(), ZIP_CREATE | ZIP_TRUNCATE, &openError);
             ok = h.z && addMembers(h.z, order, spooledSource, progress, cancelled) && h.close();
             if (!ok && h.z) {
                 zip_error_t* why = zip_get_error(h.z);
