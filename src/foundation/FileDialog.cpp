@@ -344,6 +344,11 @@ void FileDialog::buildControls(const QString& filters, const QString& selectedFi
     nameEdit->setObjectName(QStringLiteral("fileNameEdit"));
     m_completer = std::make_unique<FileNameCompleter>(*nameEdit, *m_files);
     m_completer->setFilesShown(m_mode != Mode::Folder);
+    // An offer taken names its entry as a choice in the list does, by its own bytes.
+    connect(m_completer.get(), qOverload<const QModelIndex&>(&QCompleter::activated), this, [this](const QModelIndex& index) {
+        m_picked.shown = m_completer->pathFromIndex(index);
+        m_picked.path = index.data(platform::FileListModel::FilePathRole).toString();
+    });
     auto* typeLabel = new QLabel(this);
     typeLabel->setObjectName(QStringLiteral("fileTypeLabel"));
     typeList = new QComboBox(this);

@@ -11,14 +11,15 @@
 // answers. The list follows its folder (entries made, removed, changed by other programs); a
 // folder that goes away while shown gives way to the nearest folder above it that is there, and
 // the line under the list says so (text 999). The name field offers the names of the folder
-// shown, or of a folder typed, as the user types (foundation/FileNameCompleter.h); it takes a
-// file's name from the list only where the user moves there (a click, a key), not when the list
-// moves by itself (rows coming in, the focus coming in by Tab). Every other
-// look at a path - a folder chosen in the tree, the list or the drive list, Back and Up, a name
-// typed or chosen (does it stand there, is it a folder, is there a file to replace), a new folder
-// - is asked of a worker with the drive bound (platform/files/Drives.h) and waited on for about a
-// second at most: a path whose drive does not answer by then is refused with "The drive does not
-// answer" and the path (foundation/DriveList.h), the dialog staying open. Its close never waits.
+// shown, or of a folder typed, as the user types (foundation/FileNameCompleter.h), an offer taken
+// naming its entry as a choice in the list does; it takes a file's name from the list only where
+// the user moves there (a click, a key), not when the list moves by itself (rows coming in, the
+// focus coming in by Tab). Every other look at a path - a folder chosen in the tree, the list or
+// the drive list, Back and Up, a name typed or chosen (does it stand there, is it a folder, is
+// there a file to replace), a new folder - is asked of a worker with the drive bound
+// (platform/files/Drives.h) and waited on for about a second at most: a path whose drive does not
+// answer by then is refused with "The drive does not answer" and the path
+// (foundation/DriveList.h), the dialog staying open. Its close never waits.
 // Where its folder cannot be opened it opens the nearest folder above it; where that folder's
 // drive does not answer, the data folder (foundation/DataFolder.h), else the program folder.
 //

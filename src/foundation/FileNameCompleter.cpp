@@ -53,13 +53,16 @@ public:
         }
         beginResetModel();
         m_names.clear();
+        m_paths.clear();
         m_folders.clear();
         const int rows = list.rowCount();
         m_names.reserve(rows);
+        m_paths.reserve(rows);
         m_folders.reserve(size_t(rows));
         for (int row = 0; row < rows; ++row) {
             const QModelIndex index = list.index(row, platform::FileListModel::NameColumn);
             m_names << index.data().toString();
+            m_paths << list.filePath(index);
             m_folders.push_back(list.isFolder(index));
         }
         m_changed = false;
@@ -73,6 +76,8 @@ public:
             return {};
         if (role == Qt::DisplayRole || role == Qt::EditRole)
             return m_names[index.row()];
+        if (role == platform::FileListModel::FilePathRole)
+            return m_paths[index.row()];
         if (role == Qt::DecorationRole) {
             static const QFileIconProvider icons;
             return icons.icon(m_folders[size_t(index.row())] ? QAbstractFileIconProvider::Folder : QAbstractFileIconProvider::File);
@@ -84,7 +89,8 @@ private:
     platform::FileListModel* m_list = nullptr;
     std::vector<QMetaObject::Connection> m_watches;
     bool m_changed = false;
-    QStringList m_names;
+    QStringList m_names; // as shown
+    QStringList m_paths; // as the drive holds them
     std::vector<bool> m_folders;
 };
 

@@ -7,8 +7,9 @@
 // taken from the list as the user types, so that a list that fills or sorts costs the completer
 // nothing. Nothing looks at a drive on this thread: a folder on a drive that does not answer
 // offers nothing, the field answering meanwhile. An offer taken (a click, or Enter on it) goes
-// into the field with the folder part as typed; it does not accept the dialog. Nothing here
-// fails.
+// into the field with the folder part as typed; it does not accept the dialog. An offer's index
+// gives its path as the drive holds it (platform::FileListModel::FilePathRole), which its name as
+// shown may not give back. Nothing here fails.
 
 #include <QCompleter>
 #include <QString>
