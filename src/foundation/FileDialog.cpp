@@ -4,6 +4,7 @@
 #include "foundation/DialogFit.h"
 #include "foundation/DriveList.h"
 #include "foundation/FileDialogState.h"
+#include "foundation/FileNameCompleter.h"
 #include "foundation/Language.h"
 #include "foundation/Message.h"
 #include "foundation/clsCommon.h"
@@ -94,6 +95,31 @@ QString fileTimeText(const QDateTime& time)
                                    : QStringLiteral("yyyy/mm/dd hh:nn:ss");
     return vb::Format(vb::Date::fromQDateTime(time), format);
 }
+
+// The list of the open folder, which knows whether its current entry was moved by the user (a
+// click, a key) or by itself (a focus coming in by Tab, rows coming in as the folder is read).
+class FileListView : public QTreeView {
+public:
+    using QTreeView::QTreeView;
+    bool movedByUser() const { return m_userActs > 0; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { byUser([&] { QTreeView::mousePressEvent(event); }); }
+    void mouseMoveEvent(QMouseEvent* event) override { byUser([&] { QTreeView::mouseMoveEvent(event); }); }
+    void mouseReleaseEvent(QMouseEvent* event) override { byUser([&] { QTreeView::mouseReleaseEvent(event); }); }
+    void mouseDoubleClickEvent(QMouseEvent* event) override { byUser([&] { QTreeView::mouseDoubleClickEvent(event); }); }
+    void keyPressEvent(QKeyEvent* event) override { byUser([&] { QTreeView::keyPressEvent(event); }); }
+
+private:
+    template <typename Act>
+    void byUser(const Act& act)
+    {
+        ++m_userActs;
+        act();
+        --m_userActs;
+    }
+    int m_userActs = 0;
+};
 
 // The message that refuses a name or path typed whose names hold a character no file name holds
 // (a line break, another control character); "" when there is none. `path` is what the message
@@ -268,7 +294,7 @@ void FileDialog::buildControls(const QString& filters, const QString& selectedFi
     auto* right = new QWidget(splitter);
     auto* rightColumn = new QVBoxLayout(right);
     rightColumn->setContentsMargins(0, 0, 0, 0);
-    fileList = new QTreeView(right);
+    fileList = new FileListView(right);
     fileList->setModel(m_files.get());
     fileList->setRootIsDecorated(false);
     fileList->setItemsExpandable(false);
@@ -284,11 +310,17 @@ void FileDialog::buildControls(const QString& filters, const QString& selectedFi
     fileList->setColumnWidth(platform::FileListModel::ModifiedColumn, kModifiedColumnWidth);
     fileList->installEventFilter(this);
     connect(fileList, &QTreeView::doubleClicked, this, &FileDialog::entryActivated);
-    connect(fileList->selectionModel(), &QItemSelectionModel::currentChanged, this, &FileDialog::entryChosen);
+    // The name field follows the list only where the user moves in it.
+    connect(fileList->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
+        if (static_cast<FileListView*>(fileList)->movedByUser())
+            entryChosen(index);
+    });
     m_files->setSizeText(fileSizeText());
     m_files->setTimeText(fileTimeText);
     m_files->setFilesShown(m_mode != Mode::Folder);
     status = new QLabel(right);
+    // A notice naming a long path takes lines of its own rather than going out of sight.
+    status->setWordWrap(true);
     rightColumn->addWidget(fileList, 1);
     rightColumn->addWidget(status);
     splitter->addWidget(left);
@@ -298,13 +330,25 @@ void FileDialog::buildControls(const QString& filters, const QString& selectedFi
     m_statusTimer = new QTimer(this);
     m_statusTimer->setInterval(kFolderStatusInterval);
     connect(m_statusTimer, &QTimer::timeout, this, &FileDialog::updateStatus);
-    connect(m_files.get(), &platform::FileListModel::folderLoaded, this, &FileDialog::updateStatus);
+    connect(m_files.get(), &platform::FileListModel::folderLoaded, this, [this](const QString& loaded) {
+        // The tree learns the folder's folders from the list, without another reading.
+        m_folders->setFoldersOf(loaded, m_files->folderNames());
+        updateStatus();
+    });
     connect(m_files.get(), &platform::FileListModel::folderLoaded, this, &FileDialog::folderListed);
+    connect(m_files.get(), &platform::FileListModel::folderGone, this, &FileDialog::folderWentAway);
 
     auto* nameLabel = new QLabel(this);
     nameLabel->setObjectName(QStringLiteral("fileNameLabel"));
     nameEdit = new QLineEdit(this);
     nameEdit->setObjectName(QStringLiteral("fileNameEdit"));
+    m_completer = std::make_unique<FileNameCompleter>(*nameEdit, *m_files);
+    m_completer->setFilesShown(m_mode != Mode::Folder);
+    // An offer taken names its entry as a choice in the list does, by its own bytes.
+    connect(m_completer.get(), qOverload<const QModelIndex&>(&QCompleter::activated), this, [this](const QModelIndex& index) {
+        m_picked.shown = m_completer->pathFromIndex(index);
+        m_picked.path = index.data(platform::FileListModel::FilePathRole).toString();
+    });
     auto* typeLabel = new QLabel(this);
     typeLabel->setObjectName(QStringLiteral("fileTypeLabel"));
     typeList = new QComboBox(this);
@@ -313,6 +357,7 @@ void FileDialog::buildControls(const QString& filters, const QString& selectedFi
         typeList->setCurrentIndex(shown);
     m_lastFilter = typeList->currentText();
     m_files->setNameFilters(FilterPatterns(m_lastFilter));
+    m_completer->setNameFilters(FilterPatterns(m_lastFilter));
     connect(typeList, &QComboBox::activated, this, &FileDialog::typeChosen);
     acceptButton = new QPushButton(this);
     acceptButton->setDefault(true);
@@ -406,6 +451,7 @@ bool FileDialog::openFolder(const QString& folder, bool remember)
     if (remember && !m_folder.isEmpty() && clean != m_folder)
         m_back << m_folder;
     m_folder = clean;
+    m_notice.clear();
     m_picked = {};
     lookIn->setText(platform::shownName(clean));
     m_driveOfFolder.reset();
@@ -574,12 +620,25 @@ void FileDialog::revealFolder()
     m_revealing = false;
 }
 
+void FileDialog::folderWentAway(QString gone)
+{
+    if (gone != m_folder)
+        return;
+    // The nearest folder above it that is there, where the dialog would start; Back does not lead
+    // to it again. The user is told where the list went.
+    startIn(folderAbove(gone));
+    m_back.removeAll(gone);
+    backButton->setEnabled(!m_back.isEmpty());
+    m_notice = GetLangText(999).arg(platform::visibleName(gone));
+    updateStatus();
+}
+
 void FileDialog::updateStatus()
 {
     if (!m_files->reading()) {
         m_statusTimer->stop();
         m_driveOfFolder.reset();
-        status->clear();
+        status->setText(m_notice);
         return;
     }
     // A folder still being read: its drive is asked, without waiting, whether it answers.
@@ -593,6 +652,7 @@ void FileDialog::typeChosen(int index)
 {
     const QString filter = typeList->itemText(index);
     m_files->setNameFilters(FilterPatterns(filter));
+    m_completer->setNameFilters(FilterPatterns(filter));
     // A name of the type shown before takes the new type's extension.
     const QString name = nameEdit->text();
     const QString suffix = suffixOf(name);
@@ -645,12 +705,7 @@ QString FileDialog::pathOf(const QString& typed) const
     // not give back).
     if (!m_picked.path.isEmpty() && typed == m_picked.shown)
         return m_picked.path;
-    QString path = typed;
-    if (path == u"~" || path.startsWith(QStringLiteral("~/")))
-        path = QDir::homePath() + path.mid(1);
-    if (!path.startsWith(u'/'))
-        path = library_detail::joinPath(m_folder, path);
-    return QDir::cleanPath(path);
+    return PathTyped(typed, m_folder);
 }
 
 void FileDialog::accept()

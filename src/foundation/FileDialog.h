@@ -4,14 +4,22 @@
 // name, size or date), a "Look in" line with Back, Up and New folder, the name field, the type
 // list, and the accept and Cancel buttons; its texts come from the language table.
 //
-// It never waits on a drive. The tree and the list read their folders on threads that touch
-// nothing of the dialog (platform/files/FolderModel.h, FileListModel.h): a folder whose drive
-// stops answering stays empty, with a word under the list, while the dialog answers. Every other
-// look at a path - a folder chosen in the tree, the list or the drive list, Back and Up, a name
-// typed or chosen (does it stand there, is it a folder, is there a file to replace), a new folder
-// - is asked of a worker with the drive bound (platform/files/Drives.h) and waited on for about a
-// second at most: a path whose drive does not answer by then is refused with "The drive does not
-// answer" and the path (foundation/DriveList.h), the dialog staying open. Its close never waits.
+// It never waits on a drive, nor on a large folder. The tree and the list read their folders on
+// threads that touch nothing of the dialog (platform/files/FolderModel.h, FileListModel.h), the
+// list showing its first rows as they are read and sorting a large folder off this thread: a
+// folder whose drive stops answering stays empty, with a word under the list, while the dialog
+// answers. The list follows its folder (entries made, removed, changed by other programs); a
+// folder that goes away while shown gives way to the nearest folder above it that is there, and
+// the line under the list says so (text 999). The name field offers the names of the folder
+// shown, or of a folder typed, as the user types (foundation/FileNameCompleter.h), an offer taken
+// naming its entry as a choice in the list does; it takes a file's name from the list only where
+// the user moves there (a click, a key), not when the list moves by itself (rows coming in, the
+// focus coming in by Tab). Every other look at a path - a folder chosen in the tree, the list or
+// the drive list, Back and Up, a name typed or chosen (does it stand there, is it a folder, is
+// there a file to replace), a new folder - is asked of a worker with the drive bound
+// (platform/files/Drives.h) and waited on for about a second at most: a path whose drive does not
+// answer by then is refused with "The drive does not answer" and the path
+// (foundation/DriveList.h), the dialog staying open. Its close never waits.
 // Where its folder cannot be opened it opens the nearest folder above it; where that folder's
 // drive does not answer, the data folder (foundation/DataFolder.h), else the program folder.
 //
@@ -43,6 +51,7 @@
 #include <memory>
 #include <vector>
 
+class FileNameCompleter;
 class QComboBox;
 class QLabel;
 class QSplitter;
@@ -131,6 +140,9 @@ private:
     void finishRename(const QString& name);
     void revealFolder();
     void updateStatus();
+    // The folder shown has gone: the nearest folder above it that is there opens, and the word
+    // under the list says so.
+    void folderWentAway(QString gone);
     void typeChosen(int index);
     void entryActivated(const QModelIndex& index);
     void entryChosen(const QModelIndex& index);
@@ -165,6 +177,8 @@ private:
     QSplitter* m_splitter = nullptr;
     std::unique_ptr<platform::FolderModel> m_folders;
     std::unique_ptr<platform::FileListModel> m_files;
+    std::unique_ptr<FileNameCompleter> m_completer; // goes before the list it offers from
     std::unique_ptr<platform::DriveQuestion> m_driveOfFolder; // while the list's folder is read
     QTimer* m_statusTimer = nullptr;
+    QString m_notice; // under the list once its folder has been read
 };

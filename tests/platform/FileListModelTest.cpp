@@ -103,7 +103,9 @@ TEST(FileListModel, AFolderOnADriveThatDoesNotAnswerHoldsOneReadingAndNoList)
         lists.push_back(std::make_unique<platform::FileListModel>());
         lists.back()->setFolder(drive.root());
     }
-    QTest::qWait(50);
+    // The folder's watch is in place (the first list's reading reached the drive), so each list
+    // asks for its reading within setFolder: one that began a reading of its own holds a thread
+    // by now (a thread is there once started), waiting on the drive.
     EXPECT_TRUE(fixtures::ThreadsComeBackTo(threads)) << "one reading for all of them";
     for (const auto& list : lists)
         EXPECT_TRUE(list->reading() && list->rowCount() == 0);

@@ -12,7 +12,9 @@
 #include "platform/files/FileNames.h"
 #include "views/frmItiran.h"
 
+#include <QAbstractItemView>
 #include <QClipboard>
+#include <QCompleter>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -139,6 +141,17 @@ TEST_F(SaveDialogNames, NamesNoDriveTakesAreRefusedAtOnceAndAChosenFileIsTheFile
          [&](FileDialog& dialog, const QString& extension) {
              const QString exact = platform::fileNameText("Messung \xE4." + extension.toLatin1());
              fixtures::ClickEntry(dialog, exact);
+             EXPECT_EQ(dialog.nameEdit->text(), QStringLiteral("Messung \uFFFD.") + extension);
+             fixtures::ClickButton(dialog.acceptButton);
+         },
+         nullptr},
+        {"a file whose name is not UTF-8, taken from the names offered",
+         [&](FileDialog& dialog, const QString& extension) {
+             fixtures::TypeInto(dialog, QStringLiteral("Messung"));
+             QAbstractItemView* offers = dialog.nameEdit->completer()->popup();
+             ASSERT_TRUE(QTest::qWaitFor([&] { return offers->isVisible(); }, 20000));
+             QTest::keyClick(offers, Qt::Key_Down);
+             QTest::keyClick(offers, Qt::Key_Return);
              EXPECT_EQ(dialog.nameEdit->text(), QStringLiteral("Messung \uFFFD.") + extension);
              fixtures::ClickButton(dialog.acceptButton);
          },

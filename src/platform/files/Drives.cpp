@@ -99,27 +99,52 @@ FolderListing listFolders(const std::string& path, const std::vector<std::string
     return listing;
 }
 
+// How many entries a folder's first part holds, and its later parts at most: the first comes at
+// once, the later ones large enough that handing them on costs little; a part is handed on after
+// kPartTime at the latest.
+constexpr size_t kFirstPart = 256;
+constexpr size_t kLaterPart = 8192;
+constexpr auto kPartTime = std::chrono::milliseconds(100);
+
 // The files and folders in a folder with their kinds, sizes and times, by the plain system calls
-// only (as look); a drive mounted there (one of `mountRoots`) is a folder without a look into it.
-EntryListing listEntries(const std::string& path, const std::vector<std::string>& mountRoots)
+// only (as look), handed on in parts as they are read; a drive mounted there (one of `mountRoots`)
+// is a folder without a look into it. 0, or the error that kept the folder from being listed.
+int listEntries(const std::string& path, const std::vector<std::string>& mountRoots,
+                const std::function<void(FolderEntries&&)>& handOn)
 {
-    EntryListing listing;
     DIR* dir = ::opendir(path.c_str());
     if (!dir)
-        return listing;
-    listing.listed = true;
+        return errno;
+    const int folder = ::dirfd(dir);
     const std::string base = path == "/" ? path : path + '/';
+    // The names of the drives mounted in this folder.
+    std::vector<std::string> drives;
+    for (const std::string& root : mountRoots) {
+        if (root.size() > base.size() && root.compare(0, base.size(), base) == 0 && root.find('/', base.size()) == std::string::npos)
+            drives.push_back(root.substr(base.size()));
+    }
+    FolderEntries part;
+    size_t partSize = kFirstPart;
+    Clock::time_point partBegan = Clock::now();
+    const auto handOnPart = [&] {
+        handOn(std::move(part));
+        part = {};
+        partSize = kLaterPart;
+        partBegan = Clock::now();
+    };
     while (const dirent* found = ::readdir(dir)) {
-        FolderEntry entry;
-        entry.name = found->d_name;
-        if (entry.name.empty() || entry.name[0] == '.')
+        const std::string_view name = found->d_name;
+        if (name.empty() || name[0] == '.')
             continue;
-        const std::string full = base + entry.name;
-        entry.drive = std::find(mountRoots.begin(), mountRoots.end(), full) != mountRoots.end();
+        FolderEntry entry;
+        entry.nameAt = uint32_t(part.names.size());
+        entry.nameLength = uint32_t(name.size());
+        part.names += name;
+        entry.drive = std::find(drives.begin(), drives.end(), name) != drives.end();
         struct stat target {};
         if (entry.drive) {
             entry.folder = true;
-        } else if (::stat(full.c_str(), &target) == 0) {
+        } else if (::fstatat(folder, found->d_name, &target, 0) == 0) {
             entry.folder = S_ISDIR(target.st_mode);
             if (S_ISREG(target.st_mode))
                 entry.size = int64_t(target.st_size);
@@ -128,18 +153,21 @@ EntryListing listEntries(const std::string& path, const std::vector<std::string>
             // A link that leads nowhere: an entry of unknown size.
             entry.folder = found->d_type == DT_DIR;
         }
-        listing.entries.push_back(std::move(entry));
+        part.entries.push_back(entry);
+        if (part.entries.size() >= partSize || Clock::now() - partBegan >= kPartTime)
+            handOnPart();
     }
     ::closedir(dir);
-    return listing;
+    if (!part.entries.empty())
+        handOnPart();
+    return 0;
 }
 
 // What a question found.
 struct Answer {
     Facts facts;
     FolderListing listing;
-    EntryListing entries;
-    int error = 0;    // of a change
+    int error = 0;    // of a change, or of a folder's entries listed
     std::string made; // the name a change made
 };
 
@@ -152,7 +180,22 @@ struct Question {
     bool answered = false;
     Answer answer;
     std::vector<std::function<void(const Answer&)>> told; // called once it is answered
+    // A listing of entries: the parts read so far, and who is handed each part as it is read.
+    std::vector<EntryPart> parts;
+    std::vector<std::function<void(const EntryPart&)>> partTold;
 };
+
+// Hands on a part that the question's thread has read: it is kept for those who join later. The
+// listeners are called under the question's lock, so that each is handed the parts in turn and
+// all of them before the answer.
+void handOn(Question& question, FolderEntries&& entries)
+{
+    const auto part = std::make_shared<const FolderEntries>(std::move(entries));
+    const std::lock_guard lock(question.mutex);
+    question.parts.push_back(part);
+    for (const auto& tell : question.partTold)
+        tell(part);
+}
 
 // The kinds of question: a look at a path, the listing of its folders or of all its entries, the
 // making of a folder.
@@ -171,19 +214,25 @@ public:
     // The question about `path`: the one out, or a new one put on a thread of its own that answers
     // it by `work`; null when no thread can be started. `tell`, when given, is called with the
     // answer once there is one (at once, on this thread, when there is one already; else on the
-    // asking thread).
-    std::shared_ptr<Question> ask(Asked kind, const std::string& path, std::function<Answer()> work,
-                                  std::function<void(const Answer&)> tell = {})
+    // asking thread); `tellPart` with each part the work hands on (those handed on already at
+    // once, on this thread), all before `tell`. A question asked `anew` is not answered by one
+    // out already (which may have looked before a change the asker knows of): it takes that one's
+    // place for those who ask later.
+    std::shared_ptr<Question> ask(Asked kind, const std::string& path, std::function<Answer(Question&)> work,
+                                  std::function<void(const Answer&)> tell = {},
+                                  std::function<void(const EntryPart&)> tellPart = {}, bool anew = false)
     {
         const std::lock_guard lock(m_mutex);
         const auto key = std::make_pair(kind, path);
-        if (const auto out = m_out.find(key); out != m_out.end()) {
-            listen(*out->second, std::move(tell));
+        if (const auto out = m_out.find(key); out != m_out.end() && !anew) {
+            listen(*out->second, std::move(tell), std::move(tellPart));
             return out->second;
         }
         auto question = std::make_shared<Question>();
         if (tell)
             question->told.push_back(std::move(tell));
+        if (tellPart)
+            question->partTold.push_back(std::move(tellPart));
         try {
             std::thread([this, question, key, work = std::move(work)] {
                 {
@@ -191,13 +240,14 @@ public:
                     question->began = Clock::now();
                 }
                 question->changed.notify_all();
-                Answer answer = work();
+                Answer answer = work(*question);
                 std::vector<std::function<void(const Answer&)>> told;
                 {
                     const std::lock_guard done(question->mutex);
                     question->answer = std::move(answer);
                     question->answered = true;
                     told.swap(question->told);
+                    question->partTold.clear();
                 }
                 question->changed.notify_all();
                 for (const auto& tell : told)
@@ -207,22 +257,29 @@ public:
         } catch (const std::system_error&) {
             return nullptr;
         }
-        m_out.emplace(key, question);
+        m_out.insert_or_assign(key, question);
         return question;
     }
 
 private:
-    static void listen(Question& question, std::function<void(const Answer&)> tell)
+    static void listen(Question& question, std::function<void(const Answer&)> tell,
+                       std::function<void(const EntryPart&)> tellPart)
     {
-        if (!tell)
-            return;
         std::unique_lock lock(question.mutex);
+        if (tellPart) {
+            for (const EntryPart& part : question.parts)
+                tellPart(part);
+        }
         if (!question.answered) {
-            question.told.push_back(std::move(tell));
+            if (tell)
+                question.told.push_back(std::move(tell));
+            if (tellPart)
+                question.partTold.push_back(std::move(tellPart));
             return;
         }
         lock.unlock();
-        tell(question.answer);
+        if (tell)
+            tell(question.answer);
     }
 
     void forget(const std::pair<Asked, std::string>& key, const std::shared_ptr<Question>& question)
@@ -238,7 +295,7 @@ private:
 
 std::shared_ptr<Question> askLook(const std::string& path)
 {
-    return Board::instance().ask(Asked::Look, path, [path] { return Answer{look(path), {}, {}, 0, {}}; });
+    return Board::instance().ask(Asked::Look, path, [path](Question&) { return Answer{look(path), {}, 0, {}}; });
 }
 
 // The question's answer once it is answered, waiting up to `bound` from when its thread began to
@@ -408,27 +465,32 @@ void listFoldersIn(const QString& path, std::function<void(const FolderListing&)
 {
     const std::string native = nativePath(path);
     const auto question = Board::instance().ask(
-        Asked::Folders, native, [native, mountRoots = mountRootsNow()] { return Answer{{}, listFolders(native, mountRoots), {}, 0, {}}; },
+        Asked::Folders, native, [native, mountRoots = mountRootsNow()](Question&) { return Answer{{}, listFolders(native, mountRoots), 0, {}}; },
         [done](const Answer& answer) { done(answer.listing); });
     if (!question)
         done({});
 }
 
-void listEntriesIn(const QString& path, std::function<void(const EntryListing&)> done)
+void listEntriesIn(const QString& path, std::function<void(const EntryPart&)> part, std::function<void(int error)> done, bool anew)
 {
     const std::string native = nativePath(path);
     const auto question = Board::instance().ask(
-        Asked::Entries, native, [native, mountRoots = mountRootsNow()] { return Answer{{}, {}, listEntries(native, mountRoots), 0, {}}; },
-        [done](const Answer& answer) { done(answer.entries); });
+        Asked::Entries, native,
+        [native, mountRoots = mountRootsNow()](Question& asked) {
+            Answer answer;
+            answer.error = listEntries(native, mountRoots, [&asked](FolderEntries&& entries) { handOn(asked, std::move(entries)); });
+            return answer;
+        },
+        [done](const Answer& answer) { done(answer.error); }, std::move(part), anew);
     if (!question)
-        done({});
+        done(EAGAIN);
 }
 
 DriveChange makeNewFolder(const QString& folder, const QString& name, std::chrono::milliseconds bound)
 {
     const std::string base = nativePath(folder) + (folder.endsWith(u'/') ? "" : "/");
     const std::string first = fileNameBytes(name).toStdString();
-    const std::optional<Answer> answer = answerWithin(Board::instance().ask(Asked::MakeFolder, base + first, [base, first] {
+    const std::optional<Answer> answer = answerWithin(Board::instance().ask(Asked::MakeFolder, base + first, [base, first](Question&) {
         Answer made;
         made.error = EEXIST;
         for (int n = 1; n <= 1000 && made.error == EEXIST; ++n) {
@@ -448,7 +510,7 @@ DriveChange renameEntry(const QString& from, const QString& to, std::chrono::mil
 {
     const std::string source = nativePath(from);
     const std::string target = nativePath(to);
-    const std::optional<Answer> answer = answerWithin(Board::instance().ask(Asked::Rename, source + '\0' + target, [source, target] {
+    const std::optional<Answer> answer = answerWithin(Board::instance().ask(Asked::Rename, source + '\0' + target, [source, target](Question&) {
         Answer renamed;
         if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
             return renamed;

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -120,24 +121,35 @@ struct FolderListing {
 // is called at once with nothing listed when no thread can be started.
 void listFoldersIn(const QString& path, std::function<void(const FolderListing&)> done);
 
-// An entry of a folder, as listEntriesIn found it.
+// An entry of a folder, as listEntriesIn found it; its name is in the names of its part.
 struct FolderEntry {
-    std::string name;      // in the system's encoding
-    bool folder = false;   // a folder, a link to one, or a drive mounted there
-    bool drive = false;    // a drive mounted there: listed without a look into it
-    int64_t size = -1;     // the bytes of a file; -1 when unknown
-    int64_t modified = 0;  // when it was last changed, in ms since 1970 UTC; 0 when unknown
+    uint32_t nameAt = 0;     // where its name begins in the part's names
+    uint32_t nameLength = 0;
+    bool folder = false;     // a folder, a link to one, or a drive mounted there
+    bool drive = false;      // a drive mounted there: listed without a look into it
+    int64_t size = -1;       // the bytes of a file; -1 when unknown
+    int64_t modified = 0;    // when it was last changed, in ms since 1970 UTC; 0 when unknown
 };
-// The entries of a folder.
-struct EntryListing {
-    bool listed = false;               // false: the folder could not be listed (missing, no right)
-    std::vector<FolderEntry> entries;  // hidden ones left out, unsorted
+// Entries of a folder (hidden ones left out, unsorted), as listEntriesIn hands them on: their
+// names one after another, in the system's encoding.
+struct FolderEntries {
+    std::string names;
+    std::vector<FolderEntry> entries;
+    std::string_view nameOf(const FolderEntry& entry) const { return std::string_view(names).substr(entry.nameAt, entry.nameLength); }
 };
+using EntryPart = std::shared_ptr<const FolderEntries>;
 // Lists the files and folders in `path` with their kinds, sizes and times, as listFoldersIn lists
-// its folders: on a thread of its own, shared by whoever asks for the same folder meanwhile,
-// `done` called on that thread (or at once), never while the drive does not answer; a drive
-// mounted in the folder is an entry without a look into it.
-void listEntriesIn(const QString& path, std::function<void(const EntryListing&)> done);
+// its folders: on a thread of its own, shared by whoever asks for the same folder meanwhile; a
+// drive mounted in the folder is an entry without a look into it. The entries are handed on in
+// parts as they are read, the first after a few hundred, so that a large folder shows its first
+// entries at once: `part` is called with each, on that thread (a caller that joins a reading
+// underway is handed the parts read so far at once, on its own thread); then `done` with 0, or
+// with the system's error number when the folder could not be listed (ENOENT: it is not there).
+// Neither is called while the drive does not answer; `done` is called at once with EAGAIN when no
+// thread can be started. A reading asked `anew` (the folder changed since a reading underway
+// began) reads the folder itself rather than join that one.
+void listEntriesIn(const QString& path, std::function<void(const EntryPart&)> part, std::function<void(int error)> done,
+                   bool anew = false);
 
 // What a change on a drive (a folder made, an entry renamed) gave.
 struct DriveChange {

@@ -1,30 +1,42 @@
 #pragma once
 // The list of one folder in the file dialogs: its folders, then its files that match the name
-// patterns of the chosen file type, with their sizes and times. The folder is read on a thread
-// that touches nothing of the model (platform/files/Drives.h listEntriesIn), shared with whoever
-// reads the same folder meanwhile: a folder whose drive does not answer leaves the list empty
-// (reading() stays true) until the drive answers, the model and its dialog answering meanwhile,
-// and dropping the model never waits. A drive mounted in the folder is listed without being asked.
+// patterns of the chosen file type, with their sizes and times.
+//
+// The window never waits on it, whatever the folder holds. The folder is read on a thread that
+// touches nothing of the model (platform/files/Drives.h listEntriesIn), shared with whoever reads
+// the same folder meanwhile, and handed on in parts as it is read; the parts are put in order on a
+// worker thread, which hands the model the rows read so far, the first at once, then at most a few
+// times a second, and the whole folder at the end. A folder whose drive does not answer leaves the
+// list empty (reading() stays true) until the drive answers, and holds no more than that reading;
+// dropping the model never waits. A drive mounted in the folder is listed without being asked.
 //
 // Sorted by the column the view asks (names as a person reads them: case ignored, numbers by
-// value), folders always before files. Hidden entries are left out. A folder that cannot be
-// listed (missing, no right) shows nothing. Names are kept as the drive holds them
-// (platform/files/FileNames.h): filePath and rowOf take them so, and the list shows a byte that is
-// not UTF-8 as U+FFFD. Nothing here fails.
+// value; sizes and times, names the same ordered by name), folders always before files; a large
+// list is sorted on the worker, which hands the model the new order. Hidden entries are left out.
+// A folder that cannot be listed (no right) shows nothing.
+//
+// The list follows its folder: what other programs make, remove or write there shows within a
+// second or so (platform/files/FolderWatch.h), read again in the background; a folder that goes
+// away while shown is told (folderGone). The last readings of a few folders are kept for the
+// process, so that a folder opened again shows at once what it held, then what it holds now.
+// Names are kept as the drive holds them (platform/files/FileNames.h): filePath and rowOf take them
+// so, and the list shows a byte that is not UTF-8 as U+FFFD. Nothing here fails.
 
 #include <QAbstractTableModel>
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
 
+class QTimer;
+
 namespace platform {
 
-struct EntryListing;
+class FolderWatch;
 
 class FileListModel : public QAbstractTableModel {
     Q_OBJECT
@@ -37,11 +49,11 @@ public:
     explicit FileListModel(QObject* parent = nullptr);
     ~FileListModel() override;
 
-    // Shows the entries of `folder` (an absolute path) once they are read; the list is empty
-    // until then. Showing the same folder again reads it again.
+    // Shows the entries of `folder` (an absolute path) as they are read, and follows it from then
+    // on. Showing the same folder again reads it again.
     void setFolder(const QString& folder);
     QString folder() const { return m_folder; }
-    // True from setFolder until the folder's entries are in the list.
+    // True from setFolder until the folder's entries, read since, are all in the list.
     bool reading() const { return m_reading; }
     // The files shown: those whose names match one of the patterns ("*.csv"; "*" every file; case
     // ignored); with `filesShown` false, no file at all (a folder choice).
@@ -56,6 +68,8 @@ public:
     int rowOf(const QString& name) const;
     QString filePath(const QModelIndex& index) const;
     bool isFolder(const QModelIndex& index) const;
+    // The names of the folders in the folder as last read, hidden ones left out.
+    QStringList folderNames() const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -63,38 +77,46 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
+    struct Entry;
+    struct Listing;
+    struct Arrangement;
+    struct Shown;
+
 signals:
-    // The entries of `folder` have been read and are in the list.
+    // The entries of `folder` have been read and are all in the list: after setFolder, and after
+    // each change in the folder.
     void folderLoaded(const QString& folder);
+    // The folder shown is no longer there (removed, or moved away).
+    void folderGone(const QString& folder);
 
 private:
-    struct Entry {
-        QString name;
-        bool folder = false;
-        bool drive = false;
-        qint64 size = -1;
-        qint64 modified = 0;
-    };
-    struct Inbox;
-    void listed(const QString& folder, quint64 asked, const EntryListing& listing);
-    void refill();
-    bool shown(const Entry& entry) const;
-    bool before(const Entry& a, const Entry& b) const;
+    struct Work;
+    void arrangementChanged();
+    void show(const Shown& shown);
+    void showRows(std::shared_ptr<const Listing> listing, std::vector<quint32> rows);
+    void startReading(bool anew);
+    void folderChanged(bool itself);
+    void readAgain();
 
     QString m_folder;
-    quint64 m_asked = 0; // the number of the reading the list waits for
     bool m_reading = false;
-    std::vector<Entry> m_all;  // every entry of the folder
-    std::vector<Entry> m_rows; // those shown, in order
-    std::vector<QRegularExpression> m_expressions;
-    bool m_everyFile = true;
-    bool m_filesShown = true;
+    quint64 m_readingNumber = 0;  // of the reading the list waits for
+    bool m_readingOut = false;    // that reading has not ended
+    bool m_changed = false;       // the folder changed since that reading began
+    bool m_watchEnded = false;    // the folder's watch tells no more
+    std::chrono::steady_clock::time_point m_readingBegan;
+    qint64 m_readingTook = 0; // ms, the last reading
+    std::shared_ptr<const Listing> m_listing;
+    std::vector<quint32> m_rows; // the entries of the listing shown, in their order
+    std::unique_ptr<Arrangement> m_arrangement;
+    quint64 m_arrangementNumber = 0; // of the last arrangement asked
+    quint64 m_arranged = 0;          // of the one the rows have
     QStringList m_headers;
     std::function<QString(qint64)> m_sizeText;
     std::function<QString(const QDateTime&)> m_timeText;
-    int m_sortColumn = NameColumn;
-    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-    std::shared_ptr<Inbox> m_inbox;
+    std::shared_ptr<Work> m_work;
+    std::unique_ptr<FolderWatch> m_watch;
+    QTimer* m_readAgain = nullptr;
 };
 
 } // namespace platform

@@ -1,12 +1,13 @@
 #include "platform/files/FolderModel.h"
 
 #include "platform/files/Drives.h"
+#include "platform/files/FileNames.h"
 
 #include <QCollator>
 #include <QDir>
-#include <QFile>
 #include <QFileIconProvider>
 #include <QMetaObject>
+#include <QSet>
 
 #include <algorithm>
 #include <mutex>
@@ -50,6 +51,12 @@ struct FolderModel::Node {
             return name;
         const QString above = parent->path();
         return above.endsWith(u'/') ? above + name : above + u'/' + name;
+    }
+    // The child of this name, if there is one.
+    Node* childNamed(const QString& childName)
+    {
+        const auto at = place(childName);
+        return at != children.end() && (*at)->name == childName ? at->get() : nullptr;
     }
     // Where a child of this name stands, or would stand (among the children from `from` on).
     std::vector<std::unique_ptr<Node>>::iterator place(const QString& childName, size_t from = 0)
@@ -166,7 +173,7 @@ QVariant FolderModel::data(const QModelIndex& index, int role) const
     const Node* node = nodeOf(index);
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole: return node->name;
+    case Qt::EditRole: return shownName(node->name);
     case FilePathRole: return node->path();
     case Qt::DecorationRole: {
         static const QFileIconProvider icons;
@@ -207,53 +214,94 @@ void FolderModel::list(Node& node)
     });
 }
 
-void FolderModel::listed(const QString& path, const std::vector<std::string>& folders)
+FolderModel::Node* FolderModel::nodeAt(const QString& path) const
 {
     Node* node = m_top->children.front().get();
     for (const QString& name : path.split(u'/', Qt::SkipEmptyParts)) {
-        node = childNamed(*node, name, false);
+        node = node->childNamed(name);
         if (!node)
-            return;
+            return nullptr;
     }
-    if (node->state == Node::State::Read)
+    return node;
+}
+
+void FolderModel::listed(const QString& path, const std::vector<std::string>& folders)
+{
+    Node* node = nodeAt(path);
+    if (!node || node->state == Node::State::Read)
         return;
+    QStringList names;
+    names.reserve(qsizetype(folders.size()));
+    for (const std::string& folder : folders)
+        names << fileNameText(QByteArray::fromStdString(folder));
+    takeFolders(*node, names, false);
+    emit directoryLoaded(path);
+}
+
+void FolderModel::setFoldersOf(const QString& path, const QStringList& names)
+{
+    // A folder whose folders the tree has not read yet reads them when it needs them.
+    Node* node = nodeAt(path);
+    if (node && node->state == Node::State::Read)
+        takeFolders(*node, names, true);
+}
+
+void FolderModel::takeFolders(Node& node, const QStringList& names, bool dropOthers)
+{
+    const QModelIndex parent = indexOf(&node);
+    if (dropOthers) {
+        // The folders no longer there go, by runs from the last; hidden ones are never named.
+        const QSet<QString> named(names.begin(), names.end());
+        const auto gone = [&](size_t row) {
+            const QString& name = node.children[row]->name;
+            return !name.startsWith(u'.') && !named.contains(name);
+        };
+        for (size_t end = node.children.size(); end > 0;) {
+            size_t first = end;
+            while (first > 0 && gone(first - 1))
+                --first;
+            if (first == end) {
+                --end;
+                continue;
+            }
+            beginRemoveRows(parent, int(first), int(end) - 1);
+            node.children.erase(node.children.begin() + qsizetype(first), node.children.begin() + qsizetype(end));
+            endRemoveRows();
+            end = first;
+        }
+    }
     std::vector<QString> fresh;
-    fresh.reserve(folders.size());
-    for (const std::string& folder : folders) {
-        const QString name = QFile::decodeName(QByteArray::fromStdString(folder));
-        const auto at = node->place(name);
-        if (at == node->children.end() || (*at)->name != name)
+    for (const QString& name : names) {
+        if (!node.childNamed(name))
             fresh.push_back(name);
     }
     std::sort(fresh.begin(), fresh.end(), before);
     // The new folders go in by runs, each between two folders the tree holds already (those it was
     // asked for before the listing came).
-    const QModelIndex parent = indexOf(node);
     size_t next = 0;
     for (size_t i = 0; i < fresh.size();) {
-        const size_t row = size_t(node->place(fresh[i], next) - node->children.begin());
+        const size_t row = size_t(node.place(fresh[i], next) - node.children.begin());
         size_t end = i;
-        while (end < fresh.size() && (row == node->children.size() || before(fresh[end], node->children[row]->name)))
+        while (end < fresh.size() && (row == node.children.size() || before(fresh[end], node.children[row]->name)))
             ++end;
         beginInsertRows(parent, int(row), int(row + (end - i) - 1));
         std::vector<std::unique_ptr<Node>> run;
         for (size_t k = i; k < end; ++k) {
             auto child = std::make_unique<Node>();
             child->name = fresh[k];
-            child->parent = node;
+            child->parent = &node;
             run.push_back(std::move(child));
         }
-        node->children.insert(node->children.begin() + qsizetype(row), std::make_move_iterator(run.begin()),
-                              std::make_move_iterator(run.end()));
+        node.children.insert(node.children.begin() + qsizetype(row), std::make_move_iterator(run.begin()),
+                             std::make_move_iterator(run.end()));
         endInsertRows();
         next = row + (end - i);
         i = end;
     }
-    node->state = Node::State::Read;
-    // An empty folder shows no branch any longer.
-    if (node->children.empty() && parent.isValid())
+    node.state = Node::State::Read;
+    // A folder that is empty now shows no branch any longer.
+    if (node.children.empty() && parent.isValid())
         emit dataChanged(parent, parent);
-    emit directoryLoaded(path);
 }
 
 } // namespace platform

@@ -14,6 +14,7 @@
 
 #include <QAbstractItemModel>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -35,6 +36,11 @@ public:
     QModelIndex index(const QString& path);
     // The path of a folder's item ("" for none).
     QString filePath(const QModelIndex& index) const;
+    // The folders of `path` are `names` (as a listing of the folder found them, hidden ones left
+    // out): the tree adds the new ones and drops the others but hidden ones, without a look at the
+    // disk. Nothing for a folder whose folders the tree has not read (it reads them as it needs
+    // them).
+    void setFoldersOf(const QString& path, const QStringList& names);
 
     // The folder models alive in this process (a folder dialog's model goes with the dialog).
     static int count();
@@ -60,6 +66,8 @@ private:
     Node* childNamed(Node& parent, const QString& name, bool add);
     void list(Node& node);
     void listed(const QString& path, const std::vector<std::string>& folders);
+    Node* nodeAt(const QString& path) const;
+    void takeFolders(Node& node, const QStringList& names, bool dropOthers);
 
     std::unique_ptr<Node> m_top; // the invisible top, whose one folder is "/"
     std::shared_ptr<Inbox> m_inbox;
