@@ -336,6 +336,11 @@ void FileDialog::buildControls(const QString& filters, const QString& selectedFi
         updateStatus();
     });
     connect(m_files.get(), &platform::FileListModel::folderLoaded, this, &FileDialog::folderListed);
+    for (const auto moved : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(m_files.get(), moved, this, &FileDialog::placeRenameEditor, Qt::QueuedConnection);
+    connect(m_files.get(), &QAbstractItemModel::layoutChanged, this, &FileDialog::placeRenameEditor, Qt::QueuedConnection);
+    connect(m_files.get(), &QAbstractItemModel::modelReset, this, &FileDialog::placeRenameEditor, Qt::QueuedConnection);
+    connect(fileList->verticalScrollBar(), &QScrollBar::valueChanged, this, &FileDialog::placeRenameEditor);
     connect(m_files.get(), &platform::FileListModel::folderGone, this, &FileDialog::folderWentAway);
 
     auto* nameLabel = new QLabel(this);
@@ -535,15 +540,27 @@ void FileDialog::renameWhenListed()
     m_renameEditor->setObjectName(QStringLiteral("renameEditor"));
     m_renameEditor->setText(m_editedName.isEmpty() ? platform::shownName(m_renaming) : m_editedName);
     m_editedName.clear();
-    QRect place = fileList->visualRect(index);
-    // Beside the icon, over the name.
-    const int icon = fileList->iconSize().isValid() ? fileList->iconSize().width() : fileList->style()->pixelMetric(QStyle::PM_SmallIconSize);
-    place.setLeft(place.left() + icon + 4);
-    m_renameEditor->setGeometry(place);
+    placeRenameEditor();
     m_renameEditor->selectAll();
     m_renameEditor->installEventFilter(this);
     m_renameEditor->show();
     m_renameEditor->setFocus();
+}
+
+void FileDialog::placeRenameEditor()
+{
+    // Over the new folder's name, beside its icon, wherever its row is now: the list may have been
+    // read again meanwhile (another program changed the folder) or scrolled. While the row is not
+    // listed (a reading under way) the editor stays where it was, keeping its focus.
+    if (!m_renameEditor)
+        return;
+    const int row = m_files->rowOf(m_renaming);
+    if (row < 0)
+        return;
+    QRect place = fileList->visualRect(m_files->index(row, platform::FileListModel::NameColumn));
+    const int icon = fileList->iconSize().isValid() ? fileList->iconSize().width() : fileList->style()->pixelMetric(QStyle::PM_SmallIconSize);
+    place.setLeft(place.left() + icon + 4);
+    m_renameEditor->setGeometry(place);
 }
 
 void FileDialog::endRenameEditor(bool take)

@@ -135,6 +135,7 @@ private:
     void renameWhenListed();
     // The editor closed: with `take`, its name is given to the folder (or refused, and the editor
     // opens again).
+    void placeRenameEditor();
     void endRenameEditor(bool take);
     // The new folder is called `name` now: the tree learns of it, the list shows it chosen.
     void finishRename(const QString& name);

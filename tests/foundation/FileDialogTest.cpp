@@ -321,6 +321,39 @@ TEST_F(FileDialogTest, ANewFolderGetsAFreeNameAndIsRenamedInPlace)
     EXPECT_EQ(messages.shown()[0].text, GetLangText(943).arg(at(QStringLiteral("sub"))));
 }
 
+// A new folder's name being given stays over that folder's row when other programs change the
+// folder meanwhile and the list, read again, moves the row; what is typed renames that folder.
+TEST_F(FileDialogTest, ANewFolderBeingNamedKeepsItsRowWhileTheFolderChanges)
+{
+    const QString base = GetLangText(981);
+    EXPECT_EQ(save([&](FileDialog& dialog) {
+                  const auto editor = [&] { return dialog.fileList->viewport()->findChild<QLineEdit*>(QStringLiteral("renameEditor")); };
+                  ClickButton(dialog.newFolderButton);
+                  ASSERT_TRUE(QTest::qWaitFor([&] { return editor() && editor()->isVisible(); }, 20000));
+                  QTest::keyClicks(editor(), QStringLiteral("named"));
+                  // Folders sorted before it, made by another program.
+                  for (const char* name : {"0a", "0b", "0c", "0d"})
+                      ASSERT_TRUE(QDir().mkdir(at(QString::fromLatin1(name))));
+                  ASSERT_TRUE(QTest::qWaitFor([&] { return ListedNames(dialog).contains(QStringLiteral("0d")); }, 20000));
+                  const auto overItsRow = [&] {
+                      const auto& list = fixtures::FileListOf(dialog);
+                      const QRect row = dialog.fileList->visualRect(list.index(list.rowOf(base), platform::FileListModel::NameColumn));
+                      return editor() && row.contains(editor()->geometry().center());
+                  };
+                  EXPECT_TRUE(QTest::qWaitFor(overItsRow, 20000)) << "the editor over another row";
+                  ASSERT_TRUE(editor());
+                  EXPECT_EQ(editor()->text(), QStringLiteral("named"));
+                  QTest::keyClick(editor(), Qt::Key_Return);
+                  EXPECT_TRUE(QTest::qWaitFor([&] { return ListedNames(dialog).contains(QStringLiteral("named")); }, 20000));
+                  ClickButton(dialog.acceptButton);
+              }),
+              at(QStringLiteral("proposal.csv")));
+    EXPECT_TRUE(QFileInfo(at(QStringLiteral("named"))).isDir());
+    EXPECT_FALSE(QFileInfo::exists(at(base)));
+    for (const char* name : {"0a", "0b", "0c", "0d"})
+        EXPECT_TRUE(QFileInfo(at(QString::fromLatin1(name))).isDir()) << name;
+}
+
 // Sizes show as the user's language writes them: bytes below a kilobyte, else kilobytes with the
 // language's thousands mark.
 TEST_F(FileDialogTest, SizesShowAsTheLanguageWritesThem)
