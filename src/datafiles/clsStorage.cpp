@@ -740,23 +740,26 @@ QString clsStorage::WideText(double value, uint8_t form)
     // is written in the exponent form with its own digits.
     int mantissa = count - 1; // digits after the first in the exponent form
     if (form & kWideExponent) {
-        mantissa = std::max(mantissa, std::min(form & 0x7F, 16));
+        mantissa = std::max(mantissa, std::min(form & kWideFormMost, 16));
     } else {
-        const int decimals = std::min(form & 0x7F, std::max(0, 16 - exponent));
-        if (exponent - (count - 1) <= 0 && decimals >= count - 1 - exponent) {
+        const int decimals = std::min(form & kWideFormMost, std::max(0, 16 - exponent));
+        // A whole number of at most 15 digits is held whole, its zeros past the decimal's digits
+        // its own (123456789000).
+        const int fraction = std::max(0, count - 1 - exponent); // the decimal's digits after the point
+        if ((exponent - (count - 1) <= 0 || exponent < 15) && decimals >= fraction) {
             if (exponent < 0) {
                 text += "0.";
                 text.append(size_t(-exponent - 1), '0');
                 text += digits;
-                text.append(size_t(decimals - (count - 1 - exponent)), '0');
             } else {
-                text.append(digits, 0, size_t(exponent + 1));
+                text.append(digits, 0, size_t(std::min(exponent + 1, count)));
+                text.append(size_t(std::max(0, exponent + 1 - count)), '0');
                 if (decimals > 0) {
                     text += '.';
-                    text.append(digits, size_t(exponent + 1), std::string::npos);
-                    text.append(size_t(decimals - (count - 1 - exponent)), '0');
+                    text.append(digits, size_t(std::min(exponent + 1, count)), std::string::npos);
                 }
             }
+            text.append(size_t(decimals - fraction), '0');
             return QString::fromLatin1(text.data(), qsizetype(text.size())).replace(u'.', platform::userLocale().decimalSeparator);
         }
     }
