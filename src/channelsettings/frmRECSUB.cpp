@@ -390,9 +390,10 @@ void frmRECSUB::Command3_Click(int index)
     // The ranges, divisions and scale columns of the multi-scale display, on the working copy;
     // then rows with a scale get the default range where none is set.
     ScaleSetting& s = m_work.gScaleSetting;
+    bool accepted = false;
     if (m_loaded) {
         frmMultiScaleSet ranges(s, this);
-        ranges.showModal();
+        accepted = ranges.showModal() == QDialog::Accepted;
         gDialogBusy = true; // this dialog is still open
     }
     for (int r = 1; r <= std::min(m_rows, 128); ++r) {
@@ -410,8 +411,8 @@ void frmRECSUB::Command3_Click(int index)
         if (!g.text(ColHigh, r).isEmpty())
             g.setText(ColDecimals, r, QString::number(s.MultiDecimals[size_t(r)]));
         // Ranges the range dialog left as they were (closed without OK) are proposed as it
-        // proposes them.
-        if (ProposeDrawnScale(r))
+        // proposes them; those the user gave with OK stand as given, for OK here to judge.
+        if (!accepted && ProposeDrawnScale(r))
             CopyScaleCells(r);
     }
 }

@@ -754,6 +754,32 @@ TEST_F(ScaleSizes, TheScalesTheProgramProposesForAChannelAreTakenAsTheyStand)
     }
 }
 
+// Ranges the user gives in the multi-scale range dialog with OK stand in the channel settings as
+// given (equal ends, which the axis cannot divide, for the settings' OK to judge): only ranges
+// the range dialog was closed on without OK are proposed anew.
+TEST_F(ScaleSizes, RangesGivenWithOkInTheRangeDialogStandAsGiven)
+{
+    fixtures::CsvFile file;
+    file.columns = {{QStringLiteral("One"), QStringLiteral("u")}};
+    file.rows = {{QStringLiteral("1")}, {QStringLiteral("3")}};
+    env.program.writeFile(QStringLiteral("given.csv"), file.build());
+    ASSERT_TRUE(fixtures::DropFiles(*window, {env.program.file(QStringLiteral("given.csv"))}));
+    QApplication::processEvents();
+    ASSERT_EQ(Slot(kSlot).gChCount, 1);
+    useRanges = [&](frmMultiScaleSet& d) {
+        typeInCell(d.grid(), frmMultiScaleSet::ColLow, 1, QStringLiteral("5"));
+        typeInCell(d.grid(), frmMultiScaleSet::ColHigh, 1, QStringLiteral("5"));
+        ClickButton(d.okButton());
+        EXPECT_TRUE(d.unloaded());
+    };
+    openDialog([&](frmRECSUB& d) {
+        ClickButton(d.modeButton(2));
+        EXPECT_EQ(vb::TypedNumber(d.grid().text(frmRECSUB::ColLow, 1)), std::optional(5.0)) << d.grid().text(frmRECSUB::ColLow, 1).toStdString();
+        EXPECT_EQ(vb::TypedNumber(d.grid().text(frmRECSUB::ColHigh, 1)), std::optional(5.0)) << d.grid().text(frmRECSUB::ColHigh, 1).toStdString();
+        ClickButton(d.cancelButton());
+    });
+}
+
 // Scale ends whose fifteen digits would write another number (1203636163289062, 9007199254740992
 // and 0.12345678901234568 from a CSV file; a high end of 1.399998000225025E+15 typed on the Y / Y2
 // axes), saved with the toolbar's Save in an English or a German session and opened in the other
