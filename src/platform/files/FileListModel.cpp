@@ -408,6 +408,9 @@ FileListModel::~FileListModel()
 
 void FileListModel::setFolder(const QString& folder)
 {
+    // The folder shown, shown again (after a folder made or renamed in it): its watch stays, and
+    // it is read anew, not joined to a reading that may have begun before the change.
+    const bool again = folder == m_folder && m_watch && !m_watchEnded;
     beginResetModel();
     m_folder = folder;
     m_listing = KeptListings::instance().find(folder, m_work->language);
@@ -427,9 +430,11 @@ void FileListModel::setFolder(const QString& folder)
         work.folder = folder;
         work.begin(number, !base, base);
     });
-    m_watchEnded = false;
-    m_watch.reset();
-    startReading(false);
+    if (!again) {
+        m_watchEnded = false;
+        m_watch.reset();
+    }
+    startReading(again);
 }
 
 // Watches the folder, then reads it once the watch is in place: what changes from then on is

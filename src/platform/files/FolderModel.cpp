@@ -252,6 +252,16 @@ void FolderModel::takeFolders(Node& node, const QStringList& names, bool dropOth
     if (dropOthers) {
         // The folders no longer there go, by runs from the last; hidden ones are never named.
         const QSet<QString> named(names.begin(), names.end());
+        // A folder read again after a change among its files holds the folders it held: nothing
+        // to compare by the collator.
+        if (node.state == Node::State::Read &&
+            qsizetype(std::count_if(node.children.begin(), node.children.end(), [&](const std::unique_ptr<Node>& child) {
+                return !child->name.startsWith(u'.') && named.contains(child->name);
+            })) == named.size() &&
+            std::none_of(node.children.begin(), node.children.end(), [&](const std::unique_ptr<Node>& child) {
+                return !child->name.startsWith(u'.') && !named.contains(child->name);
+            }))
+            return;
         const auto gone = [&](size_t row) {
             const QString& name = node.children[row]->name;
             return !name.startsWith(u'.') && !named.contains(name);
