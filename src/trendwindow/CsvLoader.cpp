@@ -58,6 +58,7 @@ constexpr int kTextDatesUntold = 641;
 // the memory its load needs, a change while it was read.
 constexpr int kTextFileTooLarge = 866;
 constexpr int kTextMemoryNeeded = 867;
+constexpr int kTextOutOfMemory = 591;
 constexpr int kTextFileChanged = 868;
 
 constexpr int kTextCommentsLeftOut = 715;
@@ -94,9 +95,12 @@ QString megabytesText(uint64_t bytes, bool up)
     return vb::Format(double(up ? (bytes + mb - 1) / mb : bytes / mb), QStringLiteral("#,##0"));
 }
 
-// The refusal of a load that needs more memory than is free.
+// The refusal of a load that needs more memory than is free; where the figures cannot say so (the
+// load ran out of memory beyond what it was known to need), the want of memory alone.
 CsvStop memoryRefusal(uint64_t needs, uint64_t free)
 {
+    if (needs <= free)
+        return {CsvStop::Refused, kTextDataNotOpened, GetLangText(kTextOutOfMemory)};
     return {CsvStop::Refused, kTextDataNotOpened,
             GetLangText(kTextMemoryNeeded).arg(megabytesText(needs, true), megabytesText(free, false))};
 }
