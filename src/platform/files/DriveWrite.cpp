@@ -550,17 +550,13 @@ void placeStaged(Placing& placing, const QString& staged, const QString& path)
 // What the worker does once it has begun.
 using Work = std::function<void(Placing&)>;
 
-// Starts `work` on a worker of `workers`, or on a thread of its own without them, its shared state
-// first given what `prepare` puts there; null (the caller's last failure says why) when no thread
-// can be started.
-std::shared_ptr<Placing> startWorker(const QString& path, Work work, DriveWorkers* workers,
-                                     const std::function<void(Placing&)>& prepare = {})
+// Starts `work` on a worker of `workers`, or on a thread of its own without them; null (the
+// caller's last failure says why) when no thread can be started.
+std::shared_ptr<Placing> startWorker(const QString& path, Work work, DriveWorkers* workers)
 {
     auto placing = std::make_shared<Placing>();
     if (workers)
         placing->run = workers->pool();
-    if (prepare)
-        prepare(*placing);
     ++gUnderway;
     const bool started = detail::startOnWorker(workers, [placing, work = std::move(work), seams = detail::takeWriteSeams()] {
         const detail::WriteSeamsInForce inForce(seams);
@@ -759,33 +755,21 @@ struct DriveStream::State {
         return true;
     }
 
-    // Starts the worker with the piece (none at the stream's start), the last one when `last`;
-    // false (the stream failed, the caller's last failure says why) when no thread can be started.
-    bool start(bool last)
+    // Starts the worker at the stream's start; false (the stream failed, the caller's last failure
+    // says why) when no thread can be started.
+    bool start()
     {
-        const qint64 bytes = piece.size();
         placing = startWorker(
             path,
             [path = path](Placing& p) { placeBeside(p, path, [&p](QIODevice& file) { return takePieces(p, file); }); },
-            wait.workers,
-            [this, bytes, last](Placing& p) {
-                if (bytes > 0)
-                    p.pieces.push_back(std::exchange(piece, QByteArray()));
-                p.waitingBytes = bytes;
-                p.lastPiece = last;
-            });
-        if (!placing)
-            return fail();
-        handed += bytes;
-        return true;
+            wait.workers);
+        return placing || fail();
     }
 
     // Hands the piece to the worker, waiting for room first; false (the stream failed, the
     // caller's last failure says why) when the worker failed or the wait gave up.
     bool handOver()
     {
-        if (!placing)
-            return start(false);
         Placing& p = *placing;
         const auto room = [&p, this] { return p.waitingBytes == 0 || p.waitingBytes + piece.size() <= kHandOverBytes; };
         bool roomNow = false;
@@ -852,7 +836,7 @@ DriveStream::DriveStream(const QString& path, DriveWait wait) : d(std::make_uniq
     if (d->writesHere())
         d->writeHere();
     else
-        d->start(false);
+        d->start();
 }
 
 DriveStream::~DriveStream()
@@ -905,25 +889,19 @@ bool DriveStream::finish()
         d->here.reset();
         return placedBy(*d->placing, d->path) || d->fail();
     }
-    if (!d->placing) {
-        if (!d->start(true))
-            return false;
-    } else {
-        if (!d->piece.isEmpty() && !d->handOver())
-            return d->fail();
-        Placing& p = *d->placing;
-        bool idle = false;
-        {
-            const std::lock_guard lock(p.mutex);
-            p.lastPiece = true;
-            idle = p.idle;
-            if (idle)
-                p.stepped();
-        }
-        if (idle)
-            p.changed.notify_all();
-    }
+    if (!d->piece.isEmpty() && !d->handOver())
+        return d->fail();
     Placing& p = *d->placing;
+    bool idle = false;
+    {
+        const std::lock_guard lock(p.mutex);
+        p.lastPiece = true;
+        idle = p.idle;
+        if (idle)
+            p.stepped();
+    }
+    if (idle)
+        p.changed.notify_all();
     if (awaitWorker(p, d->path, d->wait, d->handed) != Waited::Ended || !placedBy(p, d->path))
         return d->fail();
     return true;
