@@ -675,15 +675,6 @@ double fromOrderKey(uint64_t key)
     return v;
 }
 
-// Whether a value's bits are those of a hole or of no finite number.
-bool holeBits(double v)
-{
-    uint64_t bits = 0;
-    std::memcpy(&bits, &v, sizeof bits);
-    constexpr uint64_t kExponent = uint64_t(0x7FF) << 52;
-    return v == kHole || (bits & kExponent) == kExponent;
-}
-
 // The k-th smallest (from 0) of the values of y[0..n-1] that are no holes, without copying
 // them: the order keys are counted by their leading binary digits (as many at first as the
 // count warrants, up to 16), the digits of the k-th narrowed a digit at a time, and once few
@@ -704,13 +695,13 @@ double selectByDigits(const double* y, int n, int64_t k)
         counts.assign(size_t(1) << bits, 0u);
         if (known == 0) {
             for (int i = 0; i < n; ++i) {
-                if (!holeBits(y[i]))
+                if (!isHole(y[i]))
                     ++counts[size_t(orderKey(y[i]) >> shift)];
             }
         } else {
             for (int i = 0; i < n; ++i) {
                 const uint64_t key = orderKey(y[i]);
-                if ((key >> (64 - known)) == prefix && !holeBits(y[i]))
+                if ((key >> (64 - known)) == prefix && !isHole(y[i]))
                     ++counts[size_t((key >> shift) & mask)];
             }
         }
@@ -724,7 +715,7 @@ double selectByDigits(const double* y, int n, int64_t k)
             std::vector<double> values;
             values.reserve(left);
             for (int i = 0; i < n; ++i) {
-                if ((orderKey(y[i]) >> (64 - known)) == prefix && !holeBits(y[i]))
+                if ((orderKey(y[i]) >> (64 - known)) == prefix && !isHole(y[i]))
                     values.push_back(y[i]);
             }
             const auto middle = values.begin() + std::ptrdiff_t(k);

@@ -741,8 +741,8 @@ bool Connection::download(const QByteArray& name, const QString& localPath, bool
     if (!d->requireOpen() || !d->checkRawName(name))
         return false;
     const QString cannotWrite = QStringLiteral("cannot write ") + localPath + QStringLiteral(": ");
-    // The local file's drive is reached only on the connection's workers, watched within the bound
-    // of platform/files/DriveWrite.h.
+    // Whether the local file is there is asked on the connection's workers, watched within the
+    // bound of platform/files/DriveWrite.h (its bytes: below).
     platform::DriveWait onDrive;
     onDrive.workers = &d->workers;
     if (failIfExists) {
