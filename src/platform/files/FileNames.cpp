@@ -73,8 +73,13 @@ QString fileNameText(const QByteArray& bytes)
             ++at;
             continue;
         }
-        const char32_t code = s.code;
-        text += QString::fromUcs4(&code, 1);
+        // The code's own UTF-16 units (a decoder would take a U+FEFF for a byte-order mark).
+        if (QChar::requiresSurrogates(s.code)) {
+            text += QChar(QChar::highSurrogate(s.code));
+            text += QChar(QChar::lowSurrogate(s.code));
+        } else {
+            text += QChar(char16_t(s.code));
+        }
         at += s.length;
     }
     return text;
